@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/app.hpp"
+#include "framework/window.hpp"
+
+namespace framework {
+
+// The answering half of one page command: consumed by exactly one answer or rejection.
+class CommandReply {
+public:
+    CommandReply(WindowRef window, std::uint64_t success_callback, std::uint64_t error_callback)
+        : window_(std::move(window)), success_callback_(success_callback), error_callback_(error_callback) {}
+    CommandReply(CommandReply&&) noexcept = default;
+    CommandReply& operator=(CommandReply&&) noexcept = default;
+    CommandReply(const CommandReply&) = delete;
+    CommandReply& operator=(const CommandReply&) = delete;
+
+    const WindowRef& window() const { return window_; }
+    std::uint64_t success_callback() const { return success_callback_; }
+    std::uint64_t error_callback() const { return error_callback_; }
+
+private:
+    WindowRef window_;
+    std::uint64_t success_callback_;
+    std::uint64_t error_callback_;
+};
+
+// One page command request, movable into a task.
+class CommandRequest {
+public:
+    CommandRequest(std::string name, nlohmann::json arguments, WindowRef window, AppInstance app,
+                   CommandReply reply)
+        : name_(std::move(name)),
+          arguments_(std::move(arguments)),
+          window_(std::move(window)),
+          app_(std::move(app)),
+          reply_(std::move(reply)) {}
+
+    const std::string& name() const { return name_; }
+    const nlohmann::json& arguments() const { return arguments_; }
+    const WindowRef& window() const { return window_; }
+    const StateStore& state() const { return app_.state(); }
+    CommandReply take_reply() { return std::move(reply_); }
+    const AppInstance& app() const { return app_; }
+
+private:
+    std::string name_;
+    nlohmann::json arguments_;
+    WindowRef window_;
+    AppInstance app_;
+    CommandReply reply_;
+};
+
+// The AppInstance of the window that sent the request.
+AppInstance command_app_handle(const CommandRequest& request);
+
+// Delivers the value to the page's success (or error) callback in the invoking window;
+// allowed from the event-loop thread and from workers.
+void answer_command(CommandReply reply, nlohmann::json value);
+void reject_command(CommandReply reply, std::string error);
+
+}  // namespace framework

@@ -1,0 +1,102 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "framework/error.hpp"
+
+namespace framework {
+
+namespace detail {
+template <class T>
+struct ChannelState {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<T> items;
+    bool sender_alive = true;
+    bool receiver_alive = true;
+};
+}  // namespace detail
+
+// Unbounded first-in first-out channel with one sending and one receiving end.
+template <class T>
+class Sender {
+public:
+    explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+    Sender(Sender&&) noexcept = default;
+    Sender& operator=(Sender&&) noexcept = default;
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+    ~Sender() {
+        if (!state_) return;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->sender_alive = false;
+        }
+        state_->ready.notify_all();
+    }
+
+    // Never blocks; fails only when the receiving end is gone.
+    Result<> send(T item) {
+        {
+            std::lock_guard lock(state_->mutex);
+            if (!state_->receiver_alive) return fail("channel closed: the receiving end is gone");
+            state_->items.push_back(std::move(item));
+        }
+        state_->ready.notify_one();
+        return {};
+    }
+
+private:
+    std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+template <class T>
+class Receiver {
+public:
+    explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+    Receiver(Receiver&&) noexcept = default;
+    Receiver& operator=(Receiver&&) noexcept = default;
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+    ~Receiver() {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->receiver_alive = false;
+        state_->items.clear();
+    }
+
+    // Blocks until an item is there; empty once the channel is drained and the sender gone.
+    std::optional<T> receive() {
+        std::unique_lock lock(state_->mutex);
+        state_->ready.wait(lock, [&] { return !state_->items.empty() || !state_->sender_alive; });
+        if (state_->items.empty()) return std::nullopt;
+        T item = std::move(state_->items.front());
+        state_->items.pop_front();
+        return item;
+    }
+
+private:
+    std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_channel() {
+    auto state = std::make_shared<detail::ChannelState<T>>();
+    return {Sender<T>(state), Receiver<T>(state)};
+}
+
+template <class T>
+Result<> channel_send(Sender<T>& sender, T item) {
+    return sender.send(std::move(item));
+}
+
+template <class T>
+std::optional<T> channel_receive(Receiver<T>& receiver) {
+    return receiver.receive();
+}
+
+}  // namespace framework

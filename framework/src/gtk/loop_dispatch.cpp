@@ -1,0 +1,67 @@
+#include "loop_dispatch.hpp"
+
+#include <glib.h>
+
+#include <atomic>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "framework/fatal.hpp"
+
+namespace framework::detail {
+namespace {
+
+std::atomic<bool> loop_open{false};
+std::atomic<std::thread::id> loop_thread{};
+
+// One priority for every posted piece of work, so GLib runs them first in, first out.
+constexpr int posted_work_priority = G_PRIORITY_DEFAULT;
+
+gboolean run_posted(gpointer data) {
+    run_guarded(*static_cast<std::function<void()>*>(data), "posted event-loop work");
+    return G_SOURCE_REMOVE;
+}
+
+void free_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+void open_event_loop() {
+    loop_thread.store(std::this_thread::get_id());
+    loop_open.store(true);
+}
+
+void close_event_loop() { loop_open.store(false); }
+
+bool event_loop_open() { return loop_open.load(); }
+
+bool on_loop_thread() { return loop_open.load() && loop_thread.load() == std::this_thread::get_id(); }
+
+Result<> post_to_loop(std::function<void()> work) {
+    if (!loop_open.load()) return fail("the event loop no longer takes requests");
+    // GLib owns the copy until the source is dispatched or destroyed (free_posted).
+    auto* owned = std::make_unique<std::function<void()>>(std::move(work)).release();
+    g_idle_add_full(posted_work_priority, run_posted, owned, free_posted);
+    return {};
+}
+
+Result<> run_or_post(std::function<void()> work) {
+    if (on_loop_thread()) {
+        run_guarded(work, "event-loop work");
+        return {};
+    }
+    return post_to_loop(std::move(work));
+}
+
+void run_guarded(const std::function<void()>& work, const char* what) noexcept {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        report_fatal(std::string(what) + " failed: " + error.what());
+    } catch (...) {
+        report_fatal(std::string(what) + " failed with an unknown exception");
+    }
+}
+
+}  // namespace framework::detail

@@ -1,0 +1,48 @@
+#pragma once
+// One window of the running application with its web view.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/context.hpp"
+#include "framework/geometry.hpp"
+#include "framework/window.hpp"
+
+namespace framework::detail {
+
+struct App;
+
+struct WindowEntry {
+    WindowEntry(App& owner, WindowSettings window_settings)
+        : label(window_settings.label), settings(std::move(window_settings)), app(&owner) {}
+
+    // Fixed at creation; readable from any thread.
+    const std::string label;
+    const WindowSettings settings;
+    App* const app;
+
+    // Everything below belongs to the event-loop thread.
+    GtkWindow* window = nullptr;
+    WebKitWebView* view = nullptr;
+    bool alive = false;
+    std::vector<WindowListener> listeners;
+
+    // The last client size and position reported to listeners (physical pixels), so that
+    // one change yields one event.
+    std::optional<PixelSize> reported_size;
+    std::optional<PixelPoint> reported_position;
+    std::optional<double> reported_scale;
+    std::optional<bool> reported_dark;
+
+    // The outer top-left asked for while the window is not mapped (logical pixels).
+    std::optional<PixelPoint> requested_position;
+    // Centring of a window that is not mapped yet is redone once its frame is known.
+    bool center_when_mapped = false;
+    // A file drop whose data the framework has asked for.
+    bool drop_pending = false;
+};
+
+}  // namespace framework::detail

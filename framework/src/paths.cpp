@@ -1,0 +1,52 @@
+#include "framework/paths.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "utf8.hpp"
+
+namespace framework {
+
+std::optional<std::filesystem::path> executable_folder() {
+#ifdef _WIN32
+    // GetModuleFileNameW belongs here once the Windows backend exists.
+    return std::nullopt;
+#else
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty()) return std::nullopt;
+    return executable.parent_path();
+#endif
+}
+
+std::optional<std::filesystem::path> resource_file_path(const AppPaths& paths, std::string_view relative) {
+    if (!paths.resource_folder()) return std::nullopt;
+    return *paths.resource_folder() / std::filesystem::path(relative);
+}
+
+Result<std::string> read_text_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::error_code error(errno, std::generic_category());
+        return fail("cannot open " + path.string() + ": " + error.message());
+    }
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return fail("cannot read " + path.string());
+    if (auto bad = detail::first_invalid_utf8(text)) {
+        return fail(path.string() + " is not valid UTF-8 (invalid byte at offset " + std::to_string(*bad) + ")");
+    }
+    return text;
+}
+
+Result<> print_line(std::string_view text) {
+    std::string line(text);
+    line.push_back('\n');
+    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+        return fail("cannot write to standard output");
+    }
+    return {};
+}
+
+}  // namespace framework

@@ -70,8 +70,9 @@ add_custom_command(
   VERBATIM)
 
 add_library(quorvale_embedded STATIC ${QUORVALE_EMBED_ASM} ${QUORVALE_EMBED_CPP})
-target_include_directories(quorvale_embedded PRIVATE ${CMAKE_SOURCE_DIR}/client/src)
-target_link_libraries(quorvale_embedded PUBLIC framework_core)
+# Only the table's types are needed from the framework, not its code.
+target_include_directories(quorvale_embedded PRIVATE ${CMAKE_SOURCE_DIR}/client/src
+                           ${CMAKE_SOURCE_DIR}/framework/include)
 # The assembler's .incbin is invisible to dependency scanning: name the files it reads.
 set_source_files_properties(${QUORVALE_EMBED_ASM} PROPERTIES
   OBJECT_DEPENDS "${QUORVALE_BLOBS};${QUORVALE_WINDOW_ICON};${QUORVALE_TRAY_ICON}")

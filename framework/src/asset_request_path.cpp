@@ -16,7 +16,9 @@ std::optional<unsigned> hex_value(char c) {
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
-bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the well-formed sequence starting at `at`, or of the maximal ill-formed part to
 // replace (at least 1), with `valid` telling which.

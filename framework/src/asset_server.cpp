@@ -36,7 +36,8 @@ Result<std::vector<std::uint8_t>> decompress(const EmbeddedAsset& asset) {
         out.insert(out.end(), chunk.data(), next_out);
         switch (result) {
             case BROTLI_DECODER_RESULT_SUCCESS:
-                if (available_in != 0) return fail("asset " + std::string(asset.key) + " has data after its end");
+                if (available_in != 0)
+                    return fail("asset " + std::string(asset.key) + " has data after its end");
                 return out;
             case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
                 continue;

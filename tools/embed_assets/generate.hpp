@@ -22,8 +22,8 @@ struct GeneratedSources {
     std::string cpp;       // the table and the icon spans, pointing at the assembly's symbols
 };
 
-GeneratedSources generate_sources(const std::vector<CompressedAsset>& assets, const EmbeddedImage& window_icon,
-                                  const EmbeddedImage& tray_icon);
+GeneratedSources generate_sources(const std::vector<CompressedAsset>& assets,
+                                  const EmbeddedImage& window_icon, const EmbeddedImage& tray_icon);
 
 // Reads the manifest that the build writes: one asset a line, key and blob path apart by a tab.
 std::vector<CompressedAsset> read_manifest(const std::filesystem::path& manifest);

@@ -22,7 +22,8 @@ constexpr std::uint32_t tray_icon_side = 512;
 std::uint32_t parse_side(const std::string& text) {
     std::size_t used = 0;
     unsigned long value = std::stoul(text, &used);
-    if (used != text.size() || value == 0 || value > 4096) throw std::invalid_argument("bad image side: " + text);
+    if (used != text.size() || value == 0 || value > 4096)
+        throw std::invalid_argument("bad image side: " + text);
     return static_cast<std::uint32_t>(value);
 }
 
@@ -47,7 +48,8 @@ int run(const std::vector<std::string>& args) {
     std::fputs(
         "usage: embed_assets compress <input> <output.br>\n"
         "       embed_assets rgba <input.png> <width> <height> <output.rgba>\n"
-        "       embed_assets generate <manifest> <window-icon.rgba> <tray-icon.rgba> <output.S> <output.cpp>\n",
+        "       embed_assets generate <manifest> <window-icon.rgba> <tray-icon.rgba> <output.S> "
+        "<output.cpp>\n",
         stderr);
     return 2;
 }

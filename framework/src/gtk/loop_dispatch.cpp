@@ -23,7 +23,9 @@ gboolean run_posted(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void free_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void free_posted(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 
@@ -32,11 +34,17 @@ void open_event_loop() {
     loop_open.store(true);
 }
 
-void close_event_loop() { loop_open.store(false); }
+void close_event_loop() {
+    loop_open.store(false);
+}
 
-bool event_loop_open() { return loop_open.load(); }
+bool event_loop_open() {
+    return loop_open.load();
+}
 
-bool on_loop_thread() { return loop_open.load() && loop_thread.load() == std::this_thread::get_id(); }
+bool on_loop_thread() {
+    return loop_open.load() && loop_thread.load() == std::this_thread::get_id();
+}
 
 Result<> post_to_loop(std::function<void()> work) {
     if (!loop_open.load()) return fail("the event loop no longer takes requests");

@@ -15,7 +15,8 @@ std::uint32_t physical_length(std::int64_t logical, int scale) {
 
 int logical_length(std::uint64_t physical, int scale) {
     if (scale <= 0) scale = 1;
-    std::uint64_t rounded = (physical + static_cast<std::uint64_t>(scale) / 2) / static_cast<std::uint64_t>(scale);
+    std::uint64_t rounded =
+        (physical + static_cast<std::uint64_t>(scale) / 2) / static_cast<std::uint64_t>(scale);
     return static_cast<int>(std::min<std::uint64_t>(rounded, std::numeric_limits<int>::max()));
 }
 
@@ -28,7 +29,8 @@ int logical_coordinate(std::int64_t physical, int scale) {
 }
 
 namespace {
-std::int64_t overlap(std::int64_t start_a, std::int64_t length_a, std::int64_t start_b, std::int64_t length_b) {
+std::int64_t overlap(std::int64_t start_a, std::int64_t length_a, std::int64_t start_b,
+                     std::int64_t length_b) {
     std::int64_t start = std::max(start_a, start_b);
     std::int64_t end = std::min(start_a + length_a, start_b + length_b);
     return std::max<std::int64_t>(0, end - start);
@@ -51,10 +53,12 @@ std::optional<std::size_t> monitor_with_largest_part(std::span<const PixelRect> 
     return monitor_containing(monitors, window.x, window.y);
 }
 
-std::optional<std::size_t> monitor_containing(std::span<const PixelRect> monitors, std::int64_t x, std::int64_t y) {
+std::optional<std::size_t> monitor_containing(std::span<const PixelRect> monitors, std::int64_t x,
+                                              std::int64_t y) {
     for (std::size_t index = 0; index < monitors.size(); ++index) {
         const PixelRect& monitor = monitors[index];
-        if (x >= monitor.x && x < monitor.x + monitor.width && y >= monitor.y && y < monitor.y + monitor.height) {
+        if (x >= monitor.x && x < monitor.x + monitor.width && y >= monitor.y &&
+            y < monitor.y + monitor.height) {
             return index;
         }
     }

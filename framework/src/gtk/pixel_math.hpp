@@ -26,7 +26,8 @@ int logical_coordinate(std::int64_t physical, int scale);
 // The monitor holding the largest part of the window; when it lies outside every monitor,
 // the one containing its top-left corner, else none.
 std::optional<std::size_t> monitor_with_largest_part(std::span<const PixelRect> monitors, PixelRect window);
-std::optional<std::size_t> monitor_containing(std::span<const PixelRect> monitors, std::int64_t x, std::int64_t y);
+std::optional<std::size_t> monitor_containing(std::span<const PixelRect> monitors, std::int64_t x,
+                                              std::int64_t y);
 
 // The top-left that centres `outer` (width x height) on `area`.
 PixelPoint centred_position(PixelRect area, std::int64_t outer_width, std::int64_t outer_height);

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ namespace framework::detail {
 
 struct App;
 
-struct WindowEntry {
+struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     WindowEntry(App& owner, WindowSettings window_settings)
         : label(window_settings.label), settings(std::move(window_settings)), app(&owner) {}
 

@@ -1,5 +1,6 @@
 #include "window_geometry.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ PixelRect to_rect(const GdkRectangle& rectangle) {
     return PixelRect{rectangle.x, rectangle.y, rectangle.width, rectangle.height};
 }
 
-GdkDisplay* display_of(const WindowEntry& entry) { return gtk_widget_get_display(GTK_WIDGET(entry.window)); }
+GdkDisplay* display_of(const WindowEntry& entry) {
+    return gtk_widget_get_display(GTK_WIDGET(entry.window));
+}
 
 std::vector<GdkMonitor*> monitors_of(GdkDisplay* display) {
     std::vector<GdkMonitor*> monitors;
@@ -49,7 +52,9 @@ int window_scale(const WindowEntry& entry) {
     return scale > 0 ? scale : 1;
 }
 
-bool window_mapped(const WindowEntry& entry) { return gtk_widget_get_mapped(GTK_WIDGET(entry.window)); }
+bool window_mapped(const WindowEntry& entry) {
+    return gtk_widget_get_mapped(GTK_WIDGET(entry.window));
+}
 
 PixelSize client_size(const WindowEntry& entry) {
     int width = 0;
@@ -108,8 +113,8 @@ GdkMonitor* current_monitor(const WindowEntry& entry) {
         return primary_or_first(display);
     }
     if (entry.requested_position) {
-        if (GdkMonitor* monitor =
-                gdk_display_get_monitor_at_point(display, entry.requested_position->x, entry.requested_position->y)) {
+        if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, entry.requested_position->x,
+                                                                   entry.requested_position->y)) {
             return monitor;
         }
     }

@@ -2,9 +2,7 @@
 
 import os
 import subprocess
-import sys
 
-from .polling import wait_until
 
 WATCHER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
 DEBIAN_PYTHON = "/usr/bin/python3"

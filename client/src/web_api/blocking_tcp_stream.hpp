@@ -1,0 +1,107 @@
+#pragma once
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core/role.hpp>
+#include <boost/system/error_code.hpp>
+#include <boost/system/system_error.hpp>
+
+#include "framework/expected.hpp"
+
+namespace quorvale::web_api {
+
+using boost::system::error_code;
+
+// "a.b.c.d:port" as an IPv4 socket address, or none.
+std::optional<sockaddr_in> parse_socket_address(std::string_view text);
+
+// A connected TCP socket whose every call blocks the calling thread. Beast's WebSocket
+// stream runs on top of it through read_some / write_some, so that the socket options
+// (receive time-out, linger) and the way the socket ends stay in our hands.
+class BlockingTcpStream {
+public:
+    // Beast's stream wants an executor for its timer, which synchronous use never arms.
+    using executor_type = boost::asio::io_context::executor_type;
+
+    // A single attempt; the operating system's own connect time-out applies.
+    static framework::Expected<BlockingTcpStream, error_code> connect(executor_type executor,
+                                                                      const sockaddr_in& address);
+
+    BlockingTcpStream(BlockingTcpStream&& other) noexcept;
+    BlockingTcpStream& operator=(BlockingTcpStream&& other) noexcept;
+    BlockingTcpStream(const BlockingTcpStream&) = delete;
+    BlockingTcpStream& operator=(const BlockingTcpStream&) = delete;
+    // An ordinary close, when close() has not run.
+    ~BlockingTcpStream();
+
+    executor_type get_executor() const noexcept { return executor_; }
+    bool is_open() const { return descriptor_ >= 0; }
+    int native_handle() const { return descriptor_; }
+
+    // From now on a receive that gets no byte for `timeout` fails with EAGAIN.
+    error_code set_receive_timeout(std::chrono::milliseconds timeout);
+    // Linger on with 0 seconds: the close resets the connection.
+    error_code set_abortive_linger();
+    error_code shutdown_both();
+    void close();
+
+    template <class MutableBufferSequence>
+    std::size_t read_some(const MutableBufferSequence& buffers, error_code& error) {
+        for (auto it = boost::asio::buffer_sequence_begin(buffers); it != boost::asio::buffer_sequence_end(buffers);
+             ++it) {
+            boost::asio::mutable_buffer buffer(*it);
+            if (buffer.size() > 0) return receive(buffer.data(), buffer.size(), error);
+        }
+        error = {};
+        return 0;
+    }
+
+    template <class MutableBufferSequence>
+    std::size_t read_some(const MutableBufferSequence& buffers) {
+        error_code error;
+        const std::size_t count = read_some(buffers, error);
+        if (error) throw boost::system::system_error(error);
+        return count;
+    }
+
+    template <class ConstBufferSequence>
+    std::size_t write_some(const ConstBufferSequence& buffers, error_code& error) {
+        for (auto it = boost::asio::buffer_sequence_begin(buffers); it != boost::asio::buffer_sequence_end(buffers);
+             ++it) {
+            boost::asio::const_buffer buffer(*it);
+            if (buffer.size() > 0) return send(buffer.data(), buffer.size(), error);
+        }
+        error = {};
+        return 0;
+    }
+
+    template <class ConstBufferSequence>
+    std::size_t write_some(const ConstBufferSequence& buffers) {
+        error_code error;
+        const std::size_t count = write_some(buffers, error);
+        if (error) throw boost::system::system_error(error);
+        return count;
+    }
+
+private:
+    BlockingTcpStream(executor_type executor, int descriptor) : executor_(executor), descriptor_(descriptor) {}
+    std::size_t receive(void* data, std::size_t size, error_code& error);
+    std::size_t send(const void* data, std::size_t size, error_code& error);
+
+    executor_type executor_;
+    int descriptor_ = -1;
+};
+
+// Beast's WebSocket stream calls this after a close frame (the server's, or the one it
+// sends when it fails the connection). The default for sockets waits for the peer's end
+// of stream, which a silent server would stretch to the receive time-out; here the socket
+// is left alone and whoever owns the connection ends it.
+void teardown(boost::beast::role_type role, BlockingTcpStream& stream, error_code& error);
+
+}  // namespace quorvale::web_api

@@ -1,0 +1,123 @@
+#include "page_api_events.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app_access.hpp"
+
+namespace framework::detail {
+namespace {
+
+struct WindowListeners {
+    std::weak_ptr<WindowEntry> window;
+    std::map<std::uint64_t, std::string> event_by_callback;
+};
+
+// Keyed by window; entries of closed windows are dropped on the next emit.
+class ListenerRegistry {
+public:
+    void add(const WindowRef& window, std::uint64_t callback, std::string event) {
+        std::lock_guard lock(mutex_);
+        auto& entry = by_window_[window.entry().get()];
+        entry.window = window.entry();
+        entry.event_by_callback[callback] = std::move(event);
+    }
+
+    void remove(const WindowRef& window, std::uint64_t callback) {
+        std::lock_guard lock(mutex_);
+        auto it = by_window_.find(window.entry().get());
+        if (it != by_window_.end()) it->second.event_by_callback.erase(callback);
+    }
+
+    std::vector<std::uint64_t> callbacks_for(const WindowRef& window, const std::string& event) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(by_window_, [](const auto& item) { return item.second.window.expired(); });
+        std::vector<std::uint64_t> callbacks;
+        auto it = by_window_.find(window.entry().get());
+        if (it == by_window_.end()) return callbacks;
+        for (const auto& [callback, name] : it->second.event_by_callback) {
+            if (name == event) callbacks.push_back(callback);
+        }
+        return callbacks;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<const WindowEntry*, WindowListeners> by_window_;
+};
+
+ListenerRegistry& registry() {
+    static ListenerRegistry instance;
+    return instance;
+}
+
+// The names pages can give events, so that a name is always safe to pass around.
+bool is_valid_event_name(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
+               c == ':' || c == '_';
+    });
+}
+
+Result<std::string> event_name(const nlohmann::json& args) {
+    if (!args.is_object() || !args.contains("event") || !args["event"].is_string()) {
+        return fail("event: argument `event` must be a text");
+    }
+    std::string name = args["event"].get<std::string>();
+    if (!is_valid_event_name(name)) {
+        return fail("event: `" + name + "` is no valid event name (letters, digits, '-', '/', ':' and '_' only)");
+    }
+    return name;
+}
+
+Result<std::uint64_t> callback_id(const nlohmann::json& args, const char* key) {
+    if (!args.contains(key) || !args[key].is_number_unsigned()) {
+        return fail(std::string("event: argument `") + key + "` must be a callback id");
+    }
+    return args[key].get<std::uint64_t>();
+}
+
+}  // namespace
+
+Result<nlohmann::json> listen_to_event(const WindowRef& requester, const nlohmann::json& args) {
+    auto name = event_name(args);
+    if (!name) return fail(std::move(name).error().description);
+    auto handler = callback_id(args, "handler");
+    if (!handler) return fail(std::move(handler).error().description);
+    registry().add(requester, *handler, std::move(*name));
+    return nlohmann::json(*handler);
+}
+
+Result<nlohmann::json> end_event_listener(const WindowRef& requester, const nlohmann::json& args) {
+    auto name = event_name(args);
+    if (!name) return fail(std::move(name).error().description);
+    auto id = callback_id(args, "id");
+    if (!id) return fail(std::move(id).error().description);
+    registry().remove(requester, *id);
+    return nlohmann::json(nullptr);
+}
+
+Result<nlohmann::json> emit_event(const AppInstance& app, const WindowRef& requester, const nlohmann::json& args) {
+    auto name = event_name(args);
+    if (!name) return fail(std::move(name).error().description);
+    nlohmann::json payload = args.contains("payload") ? args["payload"] : nlohmann::json(nullptr);
+    for (const auto& window : all_windows(app)) {
+        for (std::uint64_t callback : registry().callbacks_for(window, *name)) {
+            nlohmann::json event = {
+                {"event", *name}, {"id", callback}, {"payload", payload}, {"windowLabel", requester.label()}};
+            // ASCII-only JSON is a valid script literal whatever the payload holds.
+            std::string script = "window.__QUORVALE_CB__(" + std::to_string(callback) + ", " +
+                                 event.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ")";
+            // A window that closes meanwhile just misses the event.
+            (void)run_page_script(window, std::move(script));
+        }
+    }
+    return nlohmann::json(nullptr);
+}
+
+}  // namespace framework::detail

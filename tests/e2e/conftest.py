@@ -1,0 +1,65 @@
+"""Fixtures of the end-to-end tests; the harness package documents what they offer."""
+
+import os
+import sys
+
+import pytest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from companion_server import CompanionServer  # noqa: E402
+from harness import Desktop  # noqa: E402
+
+
+def _path_from_env(variable):
+    value = os.environ.get(variable)
+    if not value:
+        pytest.skip(f"{variable} is not set (CTest sets it; see tests/CMakeLists.txt)")
+    return value
+
+
+@pytest.fixture
+def client_app():
+    path = _path_from_env("QUORVALE_APP")
+    if not os.access(path, os.X_OK):
+        pytest.fail(f"the client {path} has not been built")
+    return path
+
+
+@pytest.fixture
+def e2e_program():
+    folder = _path_from_env("QUORVALE_E2E_PROGRAMS")
+
+    def find(name):
+        path = os.path.join(folder, name)
+        if not os.access(path, os.X_OK):
+            pytest.fail(f"the test program {path} has not been built")
+        return path
+
+    return find
+
+
+@pytest.hookimpl(tryfirst=True, hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    setattr(item, f"report_{report.when}", report)
+
+
+@pytest.fixture
+def desktop(request, tmp_path):
+    with Desktop(tmp_path / "desktop") as session:
+        yield session
+        failed = getattr(request.node, "report_call", None)
+        if failed is not None and failed.failed and session.display is not None:
+            try:
+                path = session.screenshot("failure")
+                print(f"screenshot at failure: {path}; logs in {session.log_dir}")
+            except Exception as error:  # noqa: BLE001 - a failed screenshot must not hide the failure
+                print(f"no screenshot at failure: {error}")
+
+
+@pytest.fixture
+def companion():
+    with CompanionServer() as server:
+        yield server

@@ -1,0 +1,106 @@
+#!/usr/bin/python3
+"""Runs a desktop program on a private headless desktop and saves screenshots of what a
+user would see: the first window once its page has drawn, then the next window the
+program reveals, then ends the program through its tray's "Quit" entry.
+
+    /usr/bin/python3 -m harness.headless_run --screenshots DIR -- PROGRAM ARGS...
+
+(run from tests/e2e; scripts/run uses it when there is no display)
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from . import Desktop, WaitTimeout, wait_until
+
+
+def drawn_colours(path, geometry):
+    """How many distinct colours the screenshot shows inside the window's area; a page
+    that has not drawn yet shows one or two."""
+    crop = f"{geometry.width}x{geometry.height}+{geometry.x}+{geometry.y}"
+    result = subprocess.run(["convert", str(path), "-crop", crop, "+repage", "-format", "%k", "info:"],
+                            capture_output=True, text=True, check=True)
+    return int(result.stdout.strip() or 0)
+
+
+def shoot_when_drawn(desktop, window, name, timeout):
+    """Takes screenshots until the window's area shows a drawn page, keeps the last one."""
+    def probe():
+        path = desktop.screenshot(name)
+        return path if drawn_colours(path, window.geometry()) >= 16 else None
+
+    try:
+        return wait_until(probe, timeout, interval=0.5, message=f"{name} to be drawn")
+    except WaitTimeout:
+        return desktop.screenshot(name)  # what the user sees all the same
+
+
+def visible_windows(desktop, pid):
+    return [window for window in desktop.windows.of_pid(pid) if window.mapped]
+
+
+def run(program, args, screenshot_dir, timeout):
+    os.makedirs(screenshot_dir, exist_ok=True)
+    saved = []
+    with tempfile.TemporaryDirectory(prefix="quorvale-run-") as root, Desktop(root) as desktop:
+        app = desktop.launch(program, *args, name="client")
+        try:
+            first = wait_until(lambda: visible_windows(desktop, app.pid) or (None if app.running else ["gone"]),
+                               timeout, message="the program's first window")
+            if first == ["gone"]:
+                print(f"the program ended with exit code {app.returncode} before showing a window")
+                print(app.stderr()[-4000:], end="")
+                return 1
+            splash = first[0]
+            saved.append(shoot_when_drawn(desktop, splash, "01-splash", timeout))
+            print(f"saw window {splash.title!r} ({splash.geometry().width} x {splash.geometry().height})")
+
+            def revealed():
+                others = [window for window in visible_windows(desktop, app.pid) if window != splash]
+                return others[0] if others else None
+
+            try:
+                main_window = wait_until(revealed, timeout, interval=0.2, message="the main window")
+                saved.append(shoot_when_drawn(desktop, main_window, "02-main", timeout))
+                print(f"saw window {main_window.title!r} ({main_window.geometry().width} x "
+                      f"{main_window.geometry().height})")
+            except WaitTimeout:
+                print(f"no further window within {timeout} s")
+                saved.append(desktop.screenshot("02-no-main-window"))
+
+            try:
+                item = desktop.tray.wait_for_item(pid=app.pid, timeout=10)
+                item.activate_label("Quit")
+                code = app.wait_exit(timeout=10)
+                print(f"ended through the tray's \"Quit\": exit code {code}")
+            except (AssertionError, WaitTimeout) as error:
+                print(f"could not end the program through its tray ({error}); killing it")
+        finally:
+            for path in saved:
+                shutil.move(path, os.path.join(screenshot_dir, os.path.basename(path)))
+            for stream, text in (("stdout", app.stdout()), ("stderr", app.stderr())):
+                with open(os.path.join(screenshot_dir, f"client.{stream}"), "w") as handle:
+                    handle.write(text)
+            app.kill()
+    print(f"screenshots saved in {os.path.abspath(screenshot_dir)}:")
+    for path in saved:
+        print(f"  {os.path.join(os.path.abspath(screenshot_dir), os.path.basename(path))}")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--screenshots", required=True, help="folder for the screenshots")
+    parser.add_argument("--timeout", type=float, default=60, help="seconds to wait for each window")
+    parser.add_argument("program")
+    parser.add_argument("args", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+    return run(options.program, options.args, options.screenshots, options.timeout)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

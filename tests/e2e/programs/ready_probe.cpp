@@ -1,0 +1,61 @@
+// The start-up task in a small program on the framework: "main" created hidden, "splash"
+// shown, and the task spawned from the setup hook as the client does, so that tests see
+// the readiness wait's reveal (or the fallback) on screen and its lines on standard output.
+//
+//   ready_probe [--maximized]    the task's `maximized` flag
+#include <cstdio>
+#include <string_view>
+
+#include "framework/app.hpp"
+#include "framework/tasks.hpp"
+#include "main/embedded_assets.hpp"
+#include "main/start_up_task.hpp"
+
+namespace {
+
+using namespace framework;
+
+WindowSettings probe_window(std::string label, std::string page, double width, double height) {
+    WindowSettings window;
+    window.label = label;
+    window.page = std::move(page);
+    window.caption = "Ready probe " + label;
+    window.width = width;
+    window.height = height;
+    return window;
+}
+
+AppContext probe_context() {
+    AppContext context;
+    context.package.product_name = "Ready probe";
+    context.identifier = "quorvale.client";
+    // Smaller than the screen, so that a maximized "main" is told apart by its size too.
+    WindowSettings main_window = probe_window("main", "index.html", 640, 400);
+    main_window.start_visible = false;
+    main_window.x = 40;
+    main_window.y = 40;
+    WindowSettings splash = probe_window("splash", "splash.html", 540, 350);
+    splash.decorated = false;
+    splash.resizable = false;
+    splash.centered = true;
+    context.window_settings = {main_window, splash};
+    context.assets = quorvale::embedded_asset_table();
+    auto window_icon = quorvale::embedded_window_icon_rgba();
+    context.window_icon =
+        RgbaImage{quorvale::window_icon_side, quorvale::window_icon_side, {window_icon.begin(), window_icon.end()}};
+    return context;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool maximized = argc > 1 && std::string_view(argv[1]) == "--maximized";
+    AppBuilder builder = make_app_builder();
+    set_setup_hook(builder, [maximized](AppInstance& app) -> Result<> {
+        spawn_task([task_app = clone_app_handle(app), maximized] { quorvale::start_up_task(task_app, maximized); });
+        return {};
+    });
+    Error error = run_app(std::move(builder), probe_context());
+    std::fprintf(stderr, "run_app failed: %s\n", error.description.c_str());
+    return 101;
+}

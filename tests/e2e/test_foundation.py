@@ -1,0 +1,137 @@
+"""The whole client at start and at its two ways out, as a user sees it: the splash and
+the hidden main window, the tray's "Quit", closing windows, and a start without display.
+
+The readiness endpoint holds its connection open with pings and never sends "on_ready"
+unless a test says otherwise, so the client's readiness wait blocks a worker and the
+splash stays up for as long as the test looks at it.
+"""
+
+import pytest
+
+from harness import holds_for, wait_until
+
+CAPTION = "Quorvale Client"
+SPLASH_SIZE = (540, 350)
+FATAL_PREFIX = "fatal: "
+EXIT_FATAL = 101
+
+
+def start_windows(desktop, app, timeout=30):
+    """("main", "splash") once both exist on the X server and "splash" is mapped.
+
+    Windows carry their label as WM_WINDOW_ROLE; without roles the one mapped window of
+    the two is taken for "splash"."""
+    def probe():
+        app.assert_running()
+        windows = desktop.windows.of_pid(app.pid)
+        by_role = {window.role: window for window in windows}
+        if "main" in by_role and "splash" in by_role:
+            return (by_role["main"], by_role["splash"]) if by_role["splash"].mapped else None
+        if len(windows) == 2 and all(window.role is None for window in windows):
+            mapped = [window for window in windows if window.mapped]
+            if len(mapped) == 1:
+                hidden = next(window for window in windows if window != mapped[0])
+                return hidden, mapped[0]
+        return None
+
+    return wait_until(probe, timeout, message="the windows \"main\" and \"splash\"")
+
+
+def launch_client(desktop, client_app, *args):
+    return desktop.launch(client_app, *args, name="client")
+
+
+@pytest.mark.parametrize("args", [
+    pytest.param([], id="no-arguments"),
+    pytest.param(["--no-such-option", "value", "stray"], id="unknown-arguments"),
+    pytest.param(["--help"], id="help"),
+    pytest.param(["--version"], id="version"),
+])
+def test_start_shows_only_the_splash_whatever_the_command_line(desktop, companion, client_app, args):
+    app = launch_client(desktop, client_app, *args)
+    main_window, splash = start_windows(desktop, app)
+
+    geometry = splash.geometry()
+    screen_width, screen_height = desktop.x.screen_size()
+    assert (geometry.width, geometry.height) == SPLASH_SIZE
+    assert abs(geometry.center[0] - screen_width / 2) <= 1, geometry
+    assert abs(geometry.center[1] - screen_height / 2) <= 1, geometry
+    assert splash.title == CAPTION
+    assert not splash.decorated
+    assert splash.frame_extents() in (None, (0, 0, 0, 0))
+    assert splash.size_hints() == (SPLASH_SIZE, SPLASH_SIZE)
+    assert not splash.resizable
+    assert "_NET_WM_ACTION_RESIZE" not in splash.allowed_actions
+
+    assert main_window.exists()
+    assert holds_for(lambda: not main_window.mapped and splash.mapped and app.running, 2.0), \
+        "\"main\" must stay hidden while the readiness wait runs"
+
+
+@pytest.mark.parametrize("readiness", [
+    pytest.param("hold", id="while-the-readiness-wait-blocks-a-worker"),
+    pytest.param("silent", id="while-the-handshake-is-done-and-nothing-arrives"),
+])
+def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, readiness):
+    companion.readiness.mode = readiness
+    app = launch_client(desktop, client_app, "--server", companion.url)
+    start_windows(desktop, app)
+    # The start-up task is now blocked in its receive on the readiness connection.
+    companion.readiness.wait_for_connections(1)
+
+    item = desktop.tray.wait_for_item(pid=app.pid)
+    assert item.get("Status") == "Active"
+    menu = item.menu()
+    assert [entry.label for entry in menu.entries()] == ["Quit"]
+    assert menu.entries()[0].enabled
+    assert companion.readiness.open_connections() == 1
+
+    item.activate_label("Quit")
+
+    assert app.wait_exit(timeout=10) == 0
+    desktop.tray.wait_for_no_items()
+    assert FATAL_PREFIX not in app.stderr()
+
+
+def test_closing_the_splash_alone_keeps_the_program_running(desktop, companion, client_app):
+    app = launch_client(desktop, client_app, "--server", companion.url)
+    main_window, splash = start_windows(desktop, app)
+
+    splash.close()
+
+    splash.wait_gone()
+    assert holds_for(lambda: app.running and main_window.exists(), 2.0), \
+        f"the program ended with {app.returncode} after \"splash\" closed"
+    assert desktop.tray.wait_for_item(pid=app.pid).menu_labels() == ["Quit"]
+
+
+@pytest.mark.parametrize("readiness", [
+    pytest.param("ready", id="revealed-by-on_ready"),
+    pytest.param("close", id="revealed-after-the-wait-failed"),
+])
+def test_closing_the_last_window_ends_the_program_with_0(desktop, companion, client_app, readiness):
+    companion.readiness.mode = readiness
+    app = launch_client(desktop, client_app, "--server", companion.url)
+
+    # The program itself closes "splash" and shows "main", which is then its only window.
+    def only_main_visible():
+        app.assert_running()
+        visible = [window for window in desktop.windows.of_pid(app.pid) if window.mapped]
+        return visible[0] if len(visible) == 1 and visible[0].role in ("main", None) \
+            and visible[0].geometry().width > SPLASH_SIZE[0] else None
+
+    main_window = wait_until(only_main_visible, 40, message="\"main\" as the only visible window")
+    main_window.close()
+
+    assert app.wait_exit(timeout=20) == 0
+    desktop.tray.wait_for_no_items()
+
+
+def test_without_a_display_the_program_ends_with_one_fatal_report(desktop, client_app):
+    app = desktop.launch(client_app, display=False, name="client-without-display")
+
+    assert app.wait_exit(timeout=30) == EXIT_FATAL
+    fatal_lines = [line for line in app.stderr_lines() if line.startswith(FATAL_PREFIX)]
+    assert len(fatal_lines) == 1, app.stderr()
+    assert "running the application failed" in fatal_lines[0]
+    assert desktop.tray.items() == []

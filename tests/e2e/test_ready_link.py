@@ -1,0 +1,301 @@
+"""The readiness wait and the start-up task as a user and the companion server see them:
+a program with "main" hidden and "splash" shown (ready_probe) runs the start-up task
+against a readiness endpoint on 127.0.0.1:4875 that each test scripts.
+
+What the tests look at: which window is mapped and whether "main" is maximized, the lines
+on the program's standard output, and what arrived at the server (pongs, frames, and
+whether the client reset the connection).
+"""
+
+import asyncio
+
+import pytest
+
+from harness import holds_for, wait_until
+from ready_server import (BINARY, CLOSE, CONTINUATION, PING, PONG, TEXT, ReadyServer, close_payload, frame,
+                          header, ping_and_await_pong)
+
+MAIN_TITLE = "Ready probe main"
+SPLASH_TITLE = "Ready probe splash"
+MAIN_SIZE = (640, 400)
+RECEIVE_TIMEOUT = 10  # seconds without a byte before a receive fails
+
+
+class Probe:
+    def __init__(self, desktop, process):
+        self.desktop = desktop
+        self.process = process
+
+    def window(self, title):
+        windows = self.desktop.windows.by_title(self.process.pid, title)
+        return windows[0] if windows else None
+
+    def wait_for_start(self):
+        """Both windows exist and only "splash" is mapped."""
+        def started():
+            self.process.assert_running()
+            main_window, splash = self.window(MAIN_TITLE), self.window(SPLASH_TITLE)
+            return main_window is not None and splash is not None and splash.mapped and not main_window.mapped
+        wait_until(started, 30, message="the probe's windows")
+        return self.window(MAIN_TITLE), self.window(SPLASH_TITLE)
+
+    def splash_up(self):
+        splash, main_window = self.window(SPLASH_TITLE), self.window(MAIN_TITLE)
+        return splash is not None and splash.mapped and main_window is not None and not main_window.mapped
+
+    def wait_for_reveal(self, timeout=30):
+        """"main" mapped and "splash" gone; returns "main"."""
+        def revealed():
+            self.process.assert_running()
+            splash, main_window = self.window(SPLASH_TITLE), self.window(MAIN_TITLE)
+            return main_window if main_window.mapped and (splash is None or not splash.mapped) else None
+        return wait_until(revealed, timeout, message="\"main\" shown and \"splash\" gone")
+
+
+    def lines(self):
+        return self.process.stdout_lines()
+
+
+def start_probe(desktop, e2e_program, maximized=False, wait_for_start=True):
+    """The started probe; with `wait_for_start`, once only "splash" is on screen (a wait
+    that fails at once may reveal "main" before the test could see the splash)."""
+    args = ["--maximized"] if maximized else []
+    probe = Probe(desktop, desktop.launch(e2e_program("ready_probe"), *args, name="ready_probe"))
+    if wait_for_start:
+        probe.wait_for_start()
+    return probe
+
+
+def assert_fallback_reveal(probe, desktop):
+    """The start-up task's own reveal: "main" shown where and as large as it was made."""
+    main_window = probe.wait_for_reveal()
+    assert not main_window.maximized
+    geometry = main_window.geometry()
+    assert (geometry.width, geometry.height) == MAIN_SIZE
+    probe.process.assert_running()
+
+
+def assert_one_line(probe, start):
+    lines = wait_until(probe.lines, 5, message="a line on standard output")
+    assert len(lines) == 1 and lines[0].startswith(start), lines
+
+
+def assert_maximized(probe, desktop, main_window):
+    wait_until(lambda: main_window.maximized, 10, message="\"main\" maximized")
+    screen_width, _ = desktop.x.screen_size()
+    wait_until(lambda: main_window.geometry().width > MAIN_SIZE[0] and
+               main_window.geometry().width >= screen_width * 0.9, 10, message="\"main\" as wide as the screen")
+
+
+# Sessions of the readiness endpoint.
+
+def send_then_watch(*frames):
+    def session(peer):
+        peer.accept_handshake()
+        peer.send(b"".join(frames))
+        peer.record_client_end()
+    return session
+
+
+def handshake_then_watch(peer):
+    peer.accept_handshake()
+    peer.record_client_end()
+
+
+def read_request_then_watch(peer):
+    peer.read_request()
+    peer.wait_for_client_to_go()
+
+
+def answer_with(response):
+    def session(peer):
+        peer.read_request()
+        peer.send(response)
+        peer.wait_for_client_to_go()
+    return session
+
+
+def drop_after_handshake(peer):
+    peer.accept_handshake()
+
+
+def fragment_flood(peer):
+    peer.accept_handshake()
+    peer.send(frame(BINARY, b"f" * 4096, fin=False))
+    try:
+        while True:  # until the client gives up on the message and resets the connection
+            peer.send(frame(CONTINUATION, b"f" * 4096, fin=False))
+    except OSError:
+        pass
+
+
+# The client's fallback, for every ending without "on_ready". `client_end` is what the
+# server must see afterwards: None when the server itself ended the connection.
+FALLBACK_ENDINGS = [
+    pytest.param(None, "connect error: connection refused (os error 111: ", None, id="no-listener"),
+    pytest.param(answer_with(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"),
+                 "handshake error: websocket protocol (", None, id="status-404"),
+    pytest.param(answer_with(b"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"),
+                 "handshake error: websocket protocol (", None, id="status-200"),
+    pytest.param(lambda peer: peer.accept_handshake(accept="AAAAAAAAAAAAAAAAAAAAAAAAAAA="),
+                 "handshake error: websocket protocol (", None, id="wrong-accept-key"),
+    pytest.param(send_then_watch(frame(CLOSE, close_payload(1001, b"going away"))), None,
+                 {"reset": True, "frames": [(CLOSE, close_payload(1001))]}, id="close-frame"),
+    pytest.param(send_then_watch(frame(CLOSE)), None,
+                 {"reset": True, "frames": [(CLOSE, close_payload(1000))]}, id="close-frame-without-code"),
+    pytest.param(drop_after_handshake, "read error: connection lost (", None, id="dropped-connection"),
+    pytest.param(send_then_watch(frame(TEXT, b"on_ready", masked=True)), "read error: websocket protocol (",
+                 {"reset": True, "frames": [(CLOSE, close_payload(1002))]}, id="masked-frame"),
+    pytest.param(send_then_watch(header(BINARY, 1 << 62)), "read error: websocket protocol (",
+                 {"reset": True, "frames": [(CLOSE, close_payload(1009))]}, id="oversized-frame"),
+    pytest.param(send_then_watch(frame(TEXT, b"on_\xc0\xaf")), "read error: websocket protocol (",
+                 {"reset": True, "frames": [(CLOSE, close_payload(1007))]}, id="invalid-utf8-text"),
+    pytest.param(fragment_flood, "read error: websocket protocol (", None, id="fragment-flood"),
+]
+
+
+@pytest.mark.parametrize("session, line_start, client_end", FALLBACK_ENDINGS)
+def test_wait_without_ready_message_falls_back_to_showing_main_unmaximized(
+        desktop, e2e_program, session, line_start, client_end):
+    server = ReadyServer.raw(session).start() if session is not None else None
+    try:
+        probe = start_probe(desktop, e2e_program, maximized=True, wait_for_start=False)
+        assert_fallback_reveal(probe, desktop)
+        if line_start is None:
+            assert probe.lines() == []
+        else:
+            assert_one_line(probe, line_start)
+        if client_end is not None:
+            end = server.wait_for_event("client_end")
+            assert end["reset"] == client_end["reset"]
+            assert end["frames"] == client_end["frames"]
+        if server is not None:
+            assert server.of_kind("session_error") == []
+            assert len(server.of_kind("connected")) == 1, "one connect, no second attempt"
+    finally:
+        if server is not None:
+            server.stop()
+
+
+@pytest.mark.parametrize("session, line_start, reset", [
+    pytest.param(read_request_then_watch, "handshake error: timed out (os error 11: ", False,
+                 id="no-handshake-answer"),
+    pytest.param(handshake_then_watch, "read error: timed out (os error 11: ", True, id="silence-after-handshake"),
+])
+def test_ten_seconds_without_a_byte_end_the_wait(desktop, e2e_program, session, line_start, reset):
+    with ReadyServer.raw(session) as server:
+        probe = start_probe(desktop, e2e_program, maximized=True)
+        server.wait_for_event("connected")
+        # Up to the receive time-out the splash stays; then the fallback runs.
+        assert holds_for(probe.splash_up, RECEIVE_TIMEOUT - 2)
+        assert_fallback_reveal(probe, desktop)
+        assert_one_line(probe, line_start)
+        if reset:
+            end = server.wait_for_event("client_end")
+            assert end == {"kind": "client_end", "frames": [], "reset": True}
+
+
+@pytest.mark.parametrize("opcode, maximized", [
+    pytest.param(TEXT, True, id="text-maximized"),
+    pytest.param(BINARY, False, id="binary-not-maximized"),
+])
+def test_ready_message_reveals_main_and_resets_the_connection(desktop, e2e_program, opcode, maximized):
+    # A ping and a second "on_ready" in the same write: neither may be read any more.
+    session = send_then_watch(frame(opcode, b"on_ready"), frame(PING, b"late"), frame(TEXT, b"on_ready"))
+    with ReadyServer.raw(session) as server:
+        probe = start_probe(desktop, e2e_program, maximized=maximized)
+        main_window = probe.wait_for_reveal()
+        if maximized:
+            assert_maximized(probe, desktop, main_window)
+        else:
+            assert holds_for(lambda: not main_window.maximized, 1.5)
+            geometry = main_window.geometry()
+            assert (geometry.width, geometry.height) == MAIN_SIZE
+        end = server.wait_for_event("client_end")
+        assert end["frames"] == [], "no pong for the ping after \"on_ready\", no close frame"
+        assert end["reset"]
+        assert probe.lines() == []
+        request = server.wait_for_event("request")
+        assert request["method"] == "GET" and request["target"] == "/ready"
+        assert [name for name, _ in request["fields"]] == [
+            "Host", "Upgrade", "Connection", "Sec-WebSocket-Key", "Sec-WebSocket-Version"]
+        assert dict(request["fields"])["Host"] == "127.0.0.1:4875"
+
+
+NEAR_MISSES = ["on_ready\n", "on_ready\r\n", " on_ready", "on_ready ", "On_ready", "ON_READY", "on_readY",
+               "on_ready!", "on_read", "", "ready", b"on_ready\n", b"on_ready\x00", b"ON_READY", b" on_ready"]
+
+
+def test_near_misses_and_pings_are_discarded_until_on_ready(desktop, e2e_program):
+    go_on = asyncio.Event()
+    loop_of_session = []
+
+    async def session(ws, server):
+        loop_of_session.append(asyncio.get_running_loop())
+        for number, message in enumerate(NEAR_MISSES):
+            await ws.send(message)
+            # The pong proves the client read past the message without taking it as ready.
+            await ping_and_await_pong(ws, server, f"after {number}".encode())
+        await go_on.wait()
+        await ws.send("on_ready")
+
+    with ReadyServer.websocket(session) as server:
+        probe = start_probe(desktop, e2e_program, maximized=True)
+        wait_until(lambda: len(server.of_kind("pong")) == len(NEAR_MISSES), 20, message="a pong per ping")
+        assert [event["payload"] for event in server.of_kind("pong")] == [
+            f"after {number}".encode() for number in range(len(NEAR_MISSES))]
+        assert probe.splash_up()
+        loop_of_session[0].call_soon_threadsafe(go_on.set)
+
+        main_window = probe.wait_for_reveal()
+        assert_maximized(probe, desktop, main_window)
+        # No close frame from the client: the library sees the connection end abnormally.
+        assert server.wait_for_event("client_end")["close_code"] == 1006
+        assert probe.lines() == []
+
+
+def test_a_server_that_keeps_pinging_keeps_the_splash_up(desktop, e2e_program):
+    async def session(ws, server):
+        while True:
+            await ping_and_await_pong(ws, server, b"still there?")
+            await asyncio.sleep(3)
+
+    with ReadyServer.websocket(session) as server:
+        probe = start_probe(desktop, e2e_program)
+        # Longer than the receive time-out: each ping restarts it.
+        assert holds_for(probe.splash_up, RECEIVE_TIMEOUT + 3)
+        assert len(server.of_kind("pong")) >= 4
+        assert probe.lines() == []
+        probe.process.assert_running()
+
+
+@pytest.mark.parametrize("ending", ["ready", "close"])
+def test_a_splash_closed_by_the_user_still_ends_with_main_shown(desktop, e2e_program, ending):
+    go_on = asyncio.Event()
+    loop_of_session = []
+
+    async def session(ws, server):
+        loop_of_session.append(asyncio.get_running_loop())
+        await go_on.wait()
+        if ending == "ready":
+            await ws.send("on_ready")
+        else:
+            await ws.close(1000)
+
+    with ReadyServer.websocket(session) as server:
+        probe = start_probe(desktop, e2e_program, maximized=True)
+        server.wait_for_event("connected")
+        splash = probe.window(SPLASH_TITLE)
+        splash.close()
+        splash.wait_gone()
+        assert not probe.window(MAIN_TITLE).mapped
+        loop_of_session[0].call_soon_threadsafe(go_on.set)
+
+        main_window = probe.wait_for_reveal()
+        if ending == "ready":
+            assert_maximized(probe, desktop, main_window)
+        else:
+            assert holds_for(lambda: not main_window.maximized, 1.5)
+        assert probe.lines() == []
+        assert "fatal" not in probe.process.stderr()
+        probe.process.assert_running()

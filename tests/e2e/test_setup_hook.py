@@ -1,0 +1,193 @@
+"""The setup hook end to end: the command line and the configuration file reach the
+windows, the tray and the navigation of "main"; "main" is sized, centred and zoomed so
+that the design size fits; the readiness link or its fallback reveals it.
+
+The companion fixture's page reports window.innerWidth / innerHeight on load and on every
+resize. With the web view's zoom z, a client area of W x H logical pixels shows
+W / z x H / z CSS pixels, so the reported size tells the zoom.
+"""
+
+import json
+import os
+import shutil
+
+import pytest
+
+from harness import holds_for, wait_until
+
+DESIGN = (1800, 1020)
+FATAL_PREFIX = "fatal: "
+
+
+def fit_zoom(width, height, scale=1.0):
+    ratio = min(width / DESIGN[0], height / DESIGN[1])
+    if scale == 1.0 and ratio > 1.0:
+        ratio = 1.0
+    return ratio * (1.0 / scale)
+
+
+def css_size(width, height):
+    zoom = fit_zoom(width, height)
+    return width / zoom, height / zoom
+
+
+def window_by_role(desktop, app, role, timeout=30):
+    def probe():
+        app.assert_running()
+        return desktop.windows.by_role(app.pid, role)
+    return wait_until(probe, timeout, message=f"window {role!r}")
+
+
+def navigation_line(address):
+    return f"window.location.replace('{address}')"
+
+
+def assert_zoom_fits(report, geometry):
+    expected_w, expected_h = css_size(geometry.width, geometry.height)
+    # innerWidth / innerHeight are whole CSS pixels; allow the rounding of both.
+    assert abs(int(report["w"]) - expected_w) <= 2, (report, geometry)
+    assert abs(int(report["h"]) - expected_h) <= 2, (report, geometry)
+
+
+@pytest.fixture
+def app_folder(tmp_path, client_app):
+    """A copy of the client in a folder of its own, so a test can shape bin/config.json."""
+    folder = tmp_path / "app"
+    (folder / "bin").mkdir(parents=True)
+    shutil.copy2(client_app, folder / "quorvale-client")
+
+    def write_config(text):
+        (folder / "bin" / "config.json").write_text(text, encoding="utf-8")
+
+    folder.write_config = write_config
+    folder.client = str(folder / "quorvale-client")
+    return folder
+
+
+def test_command_line_sets_title_address_size_and_zoom(desktop, companion, client_app):
+    app = desktop.launch(client_app, "--server", companion.url, "--title", "Ledger T",
+                         name="client")
+    app.wait_for_stdout(lambda line: line == navigation_line(companion.url))
+
+    main_window = window_by_role(desktop, app, "main")
+    wait_until(lambda: main_window.title == "Ledger T", 20, message="main's title")
+    item = desktop.tray.wait_for_item(pid=app.pid)
+    wait_until(lambda: item.properties().get("Title") == "Ledger T", 20, message="tray title")
+
+    # Still hidden while the readiness wait holds; sized and centred all the same.
+    assert not main_window.mapped
+    wait_until(lambda: any(path.startswith("/") for _, path in companion.requests), 30,
+               message="main's page request")
+
+    companion.readiness.send("on_ready")
+    main_window.wait_mapped()
+    geometry = main_window.geometry()
+    screen_w, screen_h = desktop.x.screen_size()
+    assert (geometry.width, geometry.height) == (1920, 1010)
+    assert abs(geometry.center[0] - screen_w / 2) <= 1
+    frame = main_window.frame_extents() or (0, 0, 0, 0)
+    # Centred as a whole, title bar included.
+    outer_center_y = geometry.y - frame[2] + (geometry.height + frame[2] + frame[3]) / 2
+    assert abs(outer_center_y - screen_h / 2) <= 1, (geometry, frame)
+    assert not main_window.maximized
+
+    report = companion.wait_for_report(lambda r: int(r.get("w", 0)) > 0 and r["url"] == companion.url)
+    assert_zoom_fits(report, geometry)
+    splash = desktop.windows.by_role(app.pid, "splash")
+    assert splash is None or not splash.mapped
+
+
+def test_max_maximizes_on_ready_and_resizes_refit_the_zoom(desktop, companion, client_app):
+    app = desktop.launch(client_app, "--server", companion.url, "--max", name="client")
+    main_window = window_by_role(desktop, app, "main")
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    main_window.wait_mapped()
+    wait_until(lambda: main_window.maximized, 20, message="main maximized")
+
+    # A resize after the reveal brings a new zoom: unmaximize and make it small.
+    desktop.x.run(["xdotool", "windowstate", "--remove", "MAXIMIZED_VERT,MAXIMIZED_HORZ",
+                   str(main_window.id)], check=False)
+    desktop.x.run(["xdotool", "windowsize", str(main_window.id), "900", "600"])
+
+    def refitted():
+        geometry = main_window.geometry()
+        if (geometry.width, geometry.height) != (900, 600):
+            return None
+        expected = css_size(900, 600)
+        for report in reversed(companion.reports()):
+            if report.get("kind") == "resize" and abs(int(report["w"]) - expected[0]) <= 2 \
+                    and abs(int(report["h"]) - expected[1]) <= 2:
+                return report
+        return None
+
+    wait_until(refitted, 30, message="the zoom refitted to 900 x 600")
+
+
+def test_without_server_the_configuration_file_applies(desktop, companion, app_folder):
+    app_folder.write_config(json.dumps({"url": companion.url + "from-file", "title": "From File",
+                                        "maximized": True}))
+    companion.readiness.mode = "ready"
+    # The file replaces all three values, --title and --max included.
+    app = desktop.launch(app_folder.client, "--title", "Ignored", name="client")
+    app.wait_for_stdout(lambda line: line == navigation_line(companion.url + "from-file"))
+    main_window = window_by_role(desktop, app, "main")
+    wait_until(lambda: main_window.title == "From File", 20, message="title from the file")
+    main_window.wait_mapped()
+    wait_until(lambda: main_window.maximized, 20, message="maximized from the file")
+
+
+def test_configuration_file_without_title_keeps_the_compiled_in_title(desktop, companion, app_folder):
+    app_folder.write_config('["localhost:%d/x", "", false]' % companion.port)
+    app = desktop.launch(app_folder.client, "--title", "Dropped", "--max", name="client")
+    app.wait_for_stdout(lambda line: line == navigation_line(f"http://localhost:{companion.port}/x"))
+    main_window = window_by_role(desktop, app, "main")
+    assert holds_for(lambda: main_window.title == "Quorvale Client", 1.0)
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    main_window.wait_mapped()
+    assert holds_for(lambda: not main_window.maximized, 1.0)
+
+
+@pytest.mark.parametrize("config, expected", [
+    pytest.param(None, "config.json", id="missing-file"),
+    pytest.param('{"url": "http://localhost/"}', 'Error("missing field `maximized`", line: 1, column: 28)',
+                 id="missing-field"),
+    pytest.param('{"url": 5, "maximized": true}', 'Error("invalid type: integer `5`, expected a string"',
+                 id="wrong-type"),
+    pytest.param("\ufeff{}", 'Error("expected value", line: 1, column: 1)', id="byte-order-mark"),
+])
+def test_a_bad_configuration_file_is_fatal(desktop, companion, app_folder, config, expected):
+    if config is not None:
+        app_folder.write_config(config)
+    app = desktop.launch(app_folder.client, name="client")
+    assert app.wait_exit(timeout=30) == 101
+    fatal = [line for line in app.stderr_lines() if line.startswith(FATAL_PREFIX)]
+    assert len(fatal) == 1, app.stderr()
+    assert expected in fatal[0]
+    # Nothing of the file was applied: no navigation happened.
+    assert not any(line.startswith("window.location.replace(") for line in app.stdout_lines())
+
+
+def test_no_readiness_server_prints_one_line_then_shows_main(desktop, client_app):
+    from companion_server import CompanionServer
+    with CompanionServer(readiness=None) as page_only:
+        app = desktop.launch(client_app, "--server", page_only.url, "--max", name="client")
+        main_window = window_by_role(desktop, app, "main")
+        main_window.wait_mapped()
+        lines = app.stdout_lines()
+        assert lines[0] == navigation_line(page_only.url)
+        assert len(lines) == 2, lines
+        assert "refused" in lines[1].lower() or "111" in lines[1], lines[1]
+        # The fallback never maximizes.
+        assert holds_for(lambda: not main_window.maximized, 1.0)
+        splash = desktop.windows.by_role(app.pid, "splash")
+        assert splash is None or not splash.mapped
+
+
+def test_quoted_server_value_is_unwrapped_and_decoded(desktop, companion, client_app):
+    quoted = '"' + companion.url + 'a%20b"'
+    app = desktop.launch(client_app, "--server", quoted, name="client")
+    app.wait_for_stdout(lambda line: line == navigation_line(companion.url + "a b"))
+    wait_until(lambda: any(path.startswith("/a%20b") for _, path in companion.requests), 30,
+               message="the decoded address requested")

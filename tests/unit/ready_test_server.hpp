@@ -1,0 +1,207 @@
+#pragma once
+// A one-connection WebSocket peer on an ephemeral loopback port for the readiness wait's
+// tests: Beast's server side for well-formed sessions, raw bytes for faulty servers, and a
+// view of what the client did to the connection in the end.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "web_api/ready_endpoint.hpp"
+
+namespace ready_test {
+
+using boost::asio::ip::tcp;
+using namespace std::chrono_literals;
+
+enum class Opcode : std::uint8_t { continuation = 0, text = 1, binary = 2, close = 8, ping = 9, pong = 10 };
+
+struct Frame {
+    Opcode opcode;
+    std::string payload;
+    bool operator==(const Frame&) const = default;
+};
+
+// What reached the server after its script, until the client's end of the connection.
+struct ClientEnd {
+    std::vector<Frame> frames;  // frames the client sent (unmasked)
+    bool reset = false;         // the connection was reset, not closed in order
+};
+
+inline void set_server_receive_timeout(tcp::socket& socket, std::chrono::milliseconds timeout) {
+    timeval value{.tv_sec = static_cast<time_t>(timeout.count() / 1000),
+                  .tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
+}
+
+// A frame header announcing `length` payload bytes, without the payload.
+inline std::string encode_header(Opcode opcode, std::uint64_t length, bool fin = true, bool masked = false) {
+    std::string bytes;
+    bytes += static_cast<char>((fin ? 0x80 : 0) | static_cast<std::uint8_t>(opcode));
+    const std::uint8_t mask_bit = masked ? 0x80 : 0;
+    if (length < 126) {
+        bytes += static_cast<char>(mask_bit | length);
+    } else if (length < 65536) {
+        bytes += static_cast<char>(mask_bit | 126);
+        bytes += static_cast<char>(length >> 8);
+        bytes += static_cast<char>(length & 0xff);
+    } else {
+        bytes += static_cast<char>(mask_bit | 127);
+        for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>((length >> shift) & 0xff);
+    }
+    return bytes;
+}
+
+inline std::string encode_frame(Opcode opcode, std::string_view payload, bool fin = true, bool masked = false) {
+    std::string bytes = encode_header(opcode, payload.size(), fin, masked);
+    const char key[4] = {0x11, 0x22, 0x33, 0x44};
+    if (masked) bytes.append(key, 4);
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        bytes += masked ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
+    }
+    return bytes;
+}
+
+inline void send_bytes(tcp::socket& socket, std::string_view bytes) {
+    boost::asio::write(socket, boost::asio::buffer(bytes.data(), bytes.size()));
+}
+
+inline void send_frame(tcp::socket& socket, Opcode opcode, std::string_view payload, bool fin = true) {
+    send_bytes(socket, encode_frame(opcode, payload, fin));
+}
+
+// Reads exactly `size` bytes; false at the end of the connection, `reset` when it was reset.
+inline bool receive_exactly(tcp::socket& socket, char* data, std::size_t size, bool& reset) {
+    while (size > 0) {
+        const ssize_t count = ::recv(socket.native_handle(), data, size, 0);
+        if (count > 0) {
+            data += count;
+            size -= static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == ECONNRESET || errno == EPIPE)) reset = true;
+        if (count < 0 && errno == EAGAIN) throw std::runtime_error("the client neither sent nor closed");
+        return false;
+    }
+    return true;
+}
+
+// Our abortive close shuts the socket down first, so the peer may read an end of stream
+// before the reset arrives; the reset then shows as the socket's pending error.
+inline bool reset_follows(tcp::socket& socket, std::chrono::milliseconds patience = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int pending = 0;
+        socklen_t length = sizeof pending;
+        ::getsockopt(socket.native_handle(), SOL_SOCKET, SO_ERROR, &pending, &length);
+        if (pending == ECONNRESET || pending == EPIPE) return true;
+        pollfd entry{.fd = socket.native_handle(), .events = POLLIN, .revents = 0};
+        ::poll(&entry, 1, 20);
+    }
+    return false;
+}
+
+// Collects the client's frames until its end of the connection.
+inline ClientEnd read_until_client_end(tcp::socket& socket, std::chrono::milliseconds reset_patience = 5s) {
+    ClientEnd end;
+    for (;;) {
+        char header[2];
+        if (!receive_exactly(socket, header, 2, end.reset)) break;
+        const auto opcode = static_cast<Opcode>(header[0] & 0x0f);
+        std::uint64_t length = static_cast<std::uint8_t>(header[1]) & 0x7f;
+        if (length >= 126) {
+            char extended[8];
+            const std::size_t size = length == 126 ? 2 : 8;
+            if (!receive_exactly(socket, extended, size, end.reset)) break;
+            length = 0;
+            for (std::size_t i = 0; i < size; ++i) length = length << 8 | static_cast<std::uint8_t>(extended[i]);
+        }
+        char key[4] = {};
+        const bool masked = (header[1] & 0x80) != 0;
+        if (masked && !receive_exactly(socket, key, 4, end.reset)) break;
+        std::string payload(length, '\0');
+        if (!receive_exactly(socket, payload.data(), length, end.reset)) break;
+        for (std::size_t i = 0; i < payload.size(); ++i) payload[i] ^= key[i % 4];
+        end.frames.push_back({opcode, std::move(payload)});
+    }
+    if (!end.reset) end.reset = reset_follows(socket, reset_patience);
+    return end;
+}
+
+// Beast's server handshake on the socket; raw frames may follow on the same socket.
+inline void accept_websocket(tcp::socket& socket) {
+    boost::beast::websocket::stream<tcp::socket&> server(socket);
+    server.accept();
+}
+
+// Reads the client's opening request and answers it with `response` verbatim.
+inline std::string answer_handshake_with(tcp::socket& socket, std::string_view response) {
+    std::string request;
+    char byte;
+    bool reset = false;
+    while (request.size() < 4 || request.compare(request.size() - 4, 4, "\r\n\r\n") != 0) {
+        if (!receive_exactly(socket, &byte, 1, reset)) break;
+        request += byte;
+    }
+    send_bytes(socket, response);
+    return request;
+}
+
+// Accepts one connection on 127.0.0.1 and runs `script` on it in a thread of its own.
+class ScriptedServer {
+public:
+    using Script = std::function<void(tcp::socket&)>;
+
+    explicit ScriptedServer(Script script) : acceptor_(context_, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {
+        thread_ = std::thread([this, script = std::move(script)] {
+            try {
+                tcp::socket socket(context_);
+                acceptor_.accept(socket);
+                set_server_receive_timeout(socket, 20s);
+                script(socket);
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        });
+    }
+
+    ~ScriptedServer() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+    quorvale::web_api::ReadyEndpoint endpoint(std::chrono::milliseconds receive_timeout = 5s) const {
+        const std::string address = "127.0.0.1:" + std::to_string(port());
+        return {.socket_address = address, .host = address, .target = "/ready", .receive_timeout = receive_timeout};
+    }
+
+    // Waits for the script's end; rethrows what failed in it.
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    boost::asio::io_context context_;
+    tcp::acceptor acceptor_;
+    std::thread thread_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace ready_test

@@ -1,0 +1,291 @@
+#include "web_api/ready_wait.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <boost/asio/read.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include "ready_test_server.hpp"
+
+namespace {
+
+using namespace ready_test;
+using quorvale::web_api::largest_accepted_message;
+using quorvale::web_api::ReadyEndpoint;
+using quorvale::web_api::ReadyOutcome;
+using quorvale::web_api::ReadyWaitHooks;
+using quorvale::web_api::wait_for_ready_message;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+struct Recorder {
+    std::vector<std::string> lines;
+    std::atomic<int> reveals = 0;
+
+    ReadyWaitHooks hooks() {
+        return {.reveal = [this] { ++reveals; },
+                .print_line = [this](std::string_view line) { lines.emplace_back(line); }};
+    }
+};
+
+// The close code that Beast puts in the close frame it answers with.
+std::string close_payload(std::uint16_t code) {
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+}
+
+const std::string switching_protocols_with_wrong_accept =
+    "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+    "Sec-WebSocket-Accept: AAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n\r\n";
+
+struct EndingCase {
+    std::string name;
+    // Runs on the accepted connection; fills `end` when it watches the client's end.
+    std::function<void(tcp::socket&, std::optional<ClientEnd>& end)> server;
+    ReadyOutcome outcome;
+    std::optional<std::string> line_start;  // none: nothing printed
+    std::optional<bool> reset;              // how the client ended the connection, when watched
+    std::vector<Frame> client_frames;       // frames the client sent after the server's part
+    std::chrono::milliseconds receive_timeout = 5s;
+};
+
+std::vector<EndingCase> ending_cases() {
+    const auto send_then_watch = [](std::string bytes) {
+        return [bytes](tcp::socket& socket, std::optional<ClientEnd>& end) {
+            accept_websocket(socket);
+            send_bytes(socket, bytes);
+            end = read_until_client_end(socket);
+        };
+    };
+    return {
+        {"ready_as_text", send_then_watch(encode_frame(Opcode::text, "on_ready")), ReadyOutcome::ready,
+         std::nullopt, true, {}},
+        {"ready_as_binary", send_then_watch(encode_frame(Opcode::binary, "on_ready")), ReadyOutcome::ready,
+         std::nullopt, true, {}},
+        // Beast answers a close frame with its own (RFC 6455 5.5.1) before the reset.
+        {"close_frame_with_code_and_reason", send_then_watch(encode_frame(Opcode::close, close_payload(1001) + "bye")),
+         ReadyOutcome::closed_by_server, std::nullopt, true, {{Opcode::close, close_payload(1001)}}},
+        {"close_frame_without_code", send_then_watch(encode_frame(Opcode::close, "")), ReadyOutcome::closed_by_server,
+         std::nullopt, true, {{Opcode::close, close_payload(1000)}}},
+        {"dropped_connection",
+         [](tcp::socket& socket, std::optional<ClientEnd>&) {
+             accept_websocket(socket);
+             socket.close();
+         },
+         ReadyOutcome::read_failed, "read error: connection lost (", std::nullopt, {}},
+        {"silence_after_handshake",
+         [](tcp::socket& socket, std::optional<ClientEnd>& end) {
+             accept_websocket(socket);
+             end = read_until_client_end(socket);
+         },
+         ReadyOutcome::read_failed, "read error: timed out (os error 11: ", true, {}, 300ms},
+        // A faulty server: Beast fails the connection with a close frame, then we reset it.
+        {"masked_frame_from_server", send_then_watch(encode_frame(Opcode::text, "on_ready", true, true)),
+         ReadyOutcome::read_failed, "read error: websocket protocol (", true, {{Opcode::close, close_payload(1002)}}},
+        {"frame_header_claiming_a_terabyte", send_then_watch(encode_header(Opcode::binary, std::uint64_t{1} << 40)),
+         ReadyOutcome::read_failed, "read error: websocket protocol (", true, {{Opcode::close, close_payload(1009)}}},
+        {"message_of_the_largest_accepted_size_then_ready",
+         send_then_watch(encode_frame(Opcode::binary, std::string(largest_accepted_message, 'm')) +
+                         encode_frame(Opcode::text, "on_ready")),
+         ReadyOutcome::ready, std::nullopt, true, {}},
+        {"message_one_byte_above_the_largest_accepted",
+         send_then_watch(encode_header(Opcode::binary, largest_accepted_message + 1)), ReadyOutcome::read_failed,
+         "read error: websocket protocol (", true, {{Opcode::close, close_payload(1009)}}},
+        {"invalid_utf8_text", send_then_watch(encode_frame(Opcode::text, "on_\xff\xfe")), ReadyOutcome::read_failed,
+         "read error: websocket protocol (", true, {{Opcode::close, close_payload(1007)}}},
+        {"control_frame_with_long_payload", send_then_watch(encode_frame(Opcode::ping, std::string(126, 'p'))),
+         ReadyOutcome::read_failed, "read error: websocket protocol (", true, {{Opcode::close, close_payload(1002)}}},
+        {"fragment_flood",
+         [](tcp::socket& socket, std::optional<ClientEnd>&) {
+             accept_websocket(socket);
+             send_frame(socket, Opcode::binary, std::string(4096, 'f'), false);
+             // Until the client gives up on the message and resets the connection.
+             try {
+                 for (;;) send_frame(socket, Opcode::continuation, std::string(4096, 'f'), false);
+             } catch (const boost::system::system_error&) {
+             }
+         },
+         ReadyOutcome::read_failed, "read error: websocket protocol (", std::nullopt, {}},
+        {"no_handshake_answer",
+         [](tcp::socket& socket, std::optional<ClientEnd>& end) {
+             answer_handshake_with(socket, "");
+             end = read_until_client_end(socket, 300ms);
+         },
+         ReadyOutcome::handshake_failed, "handshake error: timed out (os error 11: ", false, {}, 300ms},
+        {"status_other_than_101",
+         [](tcp::socket& socket, std::optional<ClientEnd>&) {
+             answer_handshake_with(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+         },
+         ReadyOutcome::handshake_failed, "handshake error: websocket protocol (", std::nullopt, {}},
+        {"wrong_accept_key",
+         [](tcp::socket& socket, std::optional<ClientEnd>&) {
+             answer_handshake_with(socket, switching_protocols_with_wrong_accept);
+         },
+         ReadyOutcome::handshake_failed, "handshake error: websocket protocol (", std::nullopt, {}},
+        {"closed_before_answering",
+         [](tcp::socket& socket, std::optional<ClientEnd>&) {
+             answer_handshake_with(socket, "");
+             socket.close();
+         },
+         ReadyOutcome::handshake_failed, "handshake error: connection lost (", std::nullopt, {}},
+    };
+}
+
+class ReadyWaitEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(ReadyWaitEnding, GivesItsOutcomeLineAndClose) {
+    const EndingCase& row = GetParam();
+    std::optional<ClientEnd> end;
+    ScriptedServer server([&](tcp::socket& socket) { row.server(socket, end); });
+    Recorder recorder;
+
+    const ReadyOutcome outcome = wait_for_ready_message(server.endpoint(row.receive_timeout), recorder.hooks());
+    server.finish();
+
+    EXPECT_EQ(outcome, row.outcome);
+    EXPECT_EQ(recorder.reveals, outcome == ReadyOutcome::ready ? 1 : 0);
+    if (row.line_start) {
+        EXPECT_THAT(recorder.lines, ElementsAre(StartsWith(*row.line_start)));
+    } else {
+        EXPECT_THAT(recorder.lines, IsEmpty());
+    }
+    if (row.reset) {
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->reset, *row.reset);
+        EXPECT_EQ(end->frames, row.client_frames);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ReadyWaitEnding, ::testing::ValuesIn(ending_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
+    std::uint16_t free_port;
+    {
+        boost::asio::io_context context;
+        tcp::acceptor probe(context, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+        free_port = probe.local_endpoint().port();
+    }
+    const std::string address = "127.0.0.1:" + std::to_string(free_port);
+    Recorder recorder;
+
+    const ReadyOutcome outcome = wait_for_ready_message(
+        ReadyEndpoint{.socket_address = address, .host = address, .target = "/ready", .receive_timeout = 1s},
+        recorder.hooks());
+
+    EXPECT_EQ(outcome, ReadyOutcome::connect_failed);
+    EXPECT_THAT(recorder.lines, ElementsAre("connect error: connection refused (os error 111: Connection refused)"));
+    EXPECT_EQ(recorder.reveals, 0);
+}
+
+TEST(ReadyWait, DiscardsNearMissesAndAnswersEveryPingUntilTheReadyMessage) {
+    const std::vector<std::pair<Opcode, std::string>> discarded = {
+        {Opcode::text, "on_ready\n"},  {Opcode::text, "on_ready\r\n"}, {Opcode::text, " on_ready"},
+        {Opcode::text, "on_ready "},   {Opcode::text, "On_ready"},     {Opcode::text, "ON_READY"},
+        {Opcode::text, "on_readyx"},   {Opcode::text, "on_read"},      {Opcode::text, ""},
+        {Opcode::binary, std::string("on_ready\0", 9)}, {Opcode::binary, "on_readY"},  {Opcode::pong, "unasked"},
+        {Opcode::text, "hello"},       {Opcode::binary, std::string(70000, 'x')},
+    };
+    std::optional<ClientEnd> end;
+    int reveals_seen_by_server = -1;
+    Recorder recorder;
+    ScriptedServer server([&](tcp::socket& socket) {
+        accept_websocket(socket);
+        int ping = 0;
+        for (const auto& [opcode, payload] : discarded) {
+            send_frame(socket, opcode, payload);
+            send_frame(socket, Opcode::ping, "ping " + std::to_string(ping++));
+        }
+        // "on_ready" split over fragments is still one whole message.
+        send_frame(socket, Opcode::text, "on_", false);
+        send_frame(socket, Opcode::ping, "between fragments");
+        send_frame(socket, Opcode::continuation, "ready", true);
+        end = read_until_client_end(socket);
+        reveals_seen_by_server = recorder.reveals;
+    });
+
+    const ReadyOutcome outcome = wait_for_ready_message(server.endpoint(), recorder.hooks());
+    server.finish();
+
+    EXPECT_EQ(outcome, ReadyOutcome::ready);
+    EXPECT_EQ(recorder.reveals, 1);
+    EXPECT_EQ(reveals_seen_by_server, 1) << "the reveal runs before the connection is reset";
+    EXPECT_THAT(recorder.lines, IsEmpty());
+    ASSERT_TRUE(end.has_value());
+    std::vector<Frame> expected_pongs;
+    for (std::size_t ping = 0; ping < discarded.size(); ++ping) {
+        expected_pongs.push_back({Opcode::pong, "ping " + std::to_string(ping)});
+    }
+    expected_pongs.push_back({Opcode::pong, "between fragments"});
+    EXPECT_EQ(end->frames, expected_pongs);
+    EXPECT_TRUE(end->reset);
+}
+
+TEST(ReadyWait, ReadsNothingAfterTheReadyMessage) {
+    std::optional<ClientEnd> end;
+    ScriptedServer server([&](tcp::socket& socket) {
+        accept_websocket(socket);
+        // One write, so that the ping is already in the client's buffer with "on_ready".
+        send_bytes(socket, encode_frame(Opcode::text, "on_ready") + encode_frame(Opcode::ping, "late") +
+                               encode_frame(Opcode::text, "on_ready"));
+        end = read_until_client_end(socket);
+    });
+    Recorder recorder;
+
+    EXPECT_EQ(wait_for_ready_message(server.endpoint(), recorder.hooks()), ReadyOutcome::ready);
+    server.finish();
+
+    EXPECT_EQ(recorder.reveals, 1);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_THAT(end->frames, IsEmpty()) << "no pong: the ping after \"on_ready\" was never read";
+    EXPECT_TRUE(end->reset);
+}
+
+TEST(ReadyWait, HandshakeAddsNothingToTheOpeningRequest) {
+    namespace http = boost::beast::http;
+    http::request<http::string_body> request;
+    ScriptedServer server([&](tcp::socket& socket) {
+        boost::beast::flat_buffer buffer;
+        http::read(socket, buffer, request);
+        boost::beast::websocket::stream<tcp::socket&> websocket(socket);
+        websocket.accept(request);
+        send_frame(socket, Opcode::close, "");
+        read_until_client_end(socket);
+    });
+    Recorder recorder;
+
+    EXPECT_EQ(wait_for_ready_message(server.endpoint(), recorder.hooks()), ReadyOutcome::closed_by_server);
+    server.finish();
+
+    EXPECT_EQ(request.method(), http::verb::get);
+    EXPECT_EQ(request.target(), "/ready");
+    std::vector<std::string> names;
+    for (const auto& field : request) names.emplace_back(field.name_string());
+    EXPECT_THAT(names, ElementsAre("Host", "Upgrade", "Connection", "Sec-WebSocket-Key", "Sec-WebSocket-Version"));
+    EXPECT_EQ(request[http::field::host], "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(request[http::field::sec_websocket_version], "13");
+}
+
+TEST(ReadyWait, FailedRevealClosesTheConnectionInTheOrdinaryWay) {
+    std::optional<ClientEnd> end;
+    ScriptedServer server([&](tcp::socket& socket) {
+        accept_websocket(socket);
+        send_frame(socket, Opcode::text, "on_ready");
+        end = read_until_client_end(socket, 300ms);
+    });
+    const ReadyWaitHooks hooks{.reveal = [] { throw std::runtime_error("reveal failed"); },
+                               .print_line = [](std::string_view) {}};
+
+    EXPECT_THROW(wait_for_ready_message(server.endpoint(), hooks), std::runtime_error);
+    server.finish();
+
+    ASSERT_TRUE(end.has_value());
+    EXPECT_THAT(end->frames, IsEmpty());
+    EXPECT_FALSE(end->reset);
+}
+
+}  // namespace

@@ -290,17 +290,29 @@ class ReadinessEndpoint:
                 self._connections.pop(number, None)
             self._record("closed", number, connection.close_code)
 
-    def start(self):
+    def start(self, bind_timeout=120.0):
+        """Listens on the endpoint. While another process holds the port (a test run
+        outside this one's resource lock), it retries until bind_timeout."""
         started = threading.Event()
         failure = []
+
+        async def listen():
+            deadline = time.monotonic() + bind_timeout
+            while True:
+                try:
+                    return await websockets.serve(
+                        self._serve, self.host, self.port, process_request=self._check_path,
+                        ping_interval=None, close_timeout=1)
+                except OSError:
+                    if time.monotonic() >= deadline:
+                        raise
+                    await asyncio.sleep(0.25)
 
         def run():
             self._loop = asyncio.new_event_loop()
             asyncio.set_event_loop(self._loop)
             try:
-                self._server = self._loop.run_until_complete(websockets.serve(
-                    self._serve, self.host, self.port, process_request=self._check_path,
-                    ping_interval=None, close_timeout=1))
+                self._server = self._loop.run_until_complete(listen())
             except OSError as error:
                 failure.append(error)
                 started.set()
@@ -311,7 +323,7 @@ class ReadinessEndpoint:
 
         self._thread = threading.Thread(target=run, name="companion-readiness", daemon=True)
         self._thread.start()
-        started.wait(10)
+        started.wait(bind_timeout + 10)
         if failure:
             raise RuntimeError(f"cannot listen on {self.host}:{self.port}: {failure[0]}")
 

@@ -22,6 +22,7 @@ it), "session_error" (what failed in the session). Needs /usr/bin/python3.
 
 import asyncio
 import base64
+import errno
 import hashlib
 import socket
 import struct
@@ -151,6 +152,21 @@ class RawPeer:
             pass
 
 
+# A program of an earlier test may still hold the port for a moment.
+PORT_WAIT = 20.0
+
+
+def _retry_while_port_taken(bind):
+    deadline = time.monotonic() + PORT_WAIT
+    while True:
+        try:
+            return bind()
+        except OSError as error:
+            if error.errno != errno.EADDRINUSE or time.monotonic() > deadline:
+                raise
+            time.sleep(0.1)
+
+
 class ReadyServer:
     def __init__(self, kind, session, port=PORT):
         self.kind = kind
@@ -222,7 +238,7 @@ class ReadyServer:
     def _start_raw(self):
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind((HOST, self.port))
+        _retry_while_port_taken(lambda: listener.bind((HOST, self.port)))
         listener.listen(8)
         listener.settimeout(0.2)
         self._listener = listener
@@ -273,9 +289,19 @@ class ReadyServer:
             self._stop_loop = asyncio.Event()
             try:
                 # Only the session's own pings: no keep-alive pings of the library.
-                async with websockets.serve(handler, HOST, self.port, ping_interval=None):
-                    started.set()
-                    await self._stop_loop.wait()
+                deadline = time.monotonic() + PORT_WAIT
+                while True:
+                    try:
+                        server = await websockets.serve(handler, HOST, self.port, ping_interval=None)
+                        break
+                    except OSError as error:
+                        if error.errno != errno.EADDRINUSE or time.monotonic() > deadline:
+                            raise
+                        await asyncio.sleep(0.1)
+                started.set()
+                await self._stop_loop.wait()
+                server.close()
+                await server.wait_closed()
             except Exception as error:  # noqa: BLE001 - handed to start()
                 failure.append(error)
                 started.set()
@@ -288,7 +314,7 @@ class ReadyServer:
         thread = threading.Thread(target=run, name="ready-server", daemon=True)
         thread.start()
         self._threads.append(thread)
-        started.wait(10)
+        started.wait(PORT_WAIT + 10)
         if failure:
             raise failure[0]
 

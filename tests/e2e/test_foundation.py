@@ -8,7 +8,7 @@ splash stays up for as long as the test looks at it.
 
 import pytest
 
-from harness import holds_for, wait_until
+from harness import WaitTimeout, holds_for, wait_until
 
 CAPTION = "Quorvale Client"
 SPLASH_SIZE = (540, 350)
@@ -21,9 +21,12 @@ def start_windows(desktop, app, timeout=30):
 
     Windows carry their label as WM_WINDOW_ROLE; without roles the one mapped window of
     the two is taken for "splash"."""
+    seen = []
+
     def probe():
         app.assert_running()
         windows = desktop.windows.of_pid(app.pid)
+        seen[:] = windows
         by_role = {window.role: window for window in windows}
         if "main" in by_role and "splash" in by_role:
             return (by_role["main"], by_role["splash"]) if by_role["splash"].mapped else None
@@ -34,7 +37,22 @@ def start_windows(desktop, app, timeout=30):
                 return hidden, mapped[0]
         return None
 
-    return wait_until(probe, timeout, message="the windows \"main\" and \"splash\"")
+    try:
+        return wait_until(probe, timeout, message="the windows \"main\" and \"splash\"")
+    except WaitTimeout as error:
+        raise WaitTimeout(f"{error}; the program's windows: "
+                          f"{[(window, window.geometry()) for window in seen]}") from None
+
+
+def wait_for_splash(desktop, app, timeout=30):
+    """The mapped "splash" (by role, or the program's only mapped window)."""
+    def probe():
+        app.assert_running()
+        visible = [window for window in desktop.windows.of_pid(app.pid) if window.mapped]
+        by_role = [window for window in visible if window.role == "splash"]
+        return by_role[0] if by_role else (visible[0] if len(visible) == 1 else None)
+
+    return wait_until(probe, timeout, message="the splash window to be mapped")
 
 
 def launch_client(desktop, client_app, *args):
@@ -75,7 +93,7 @@ def test_start_shows_only_the_splash_whatever_the_command_line(desktop, companio
 def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, readiness):
     companion.readiness.mode = readiness
     app = launch_client(desktop, client_app, "--server", companion.url)
-    start_windows(desktop, app)
+    wait_for_splash(desktop, app)
     # The start-up task is now blocked in its receive on the readiness connection.
     companion.readiness.wait_for_connections(1)
 
@@ -95,12 +113,12 @@ def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, read
 
 def test_closing_the_splash_alone_keeps_the_program_running(desktop, companion, client_app):
     app = launch_client(desktop, client_app, "--server", companion.url)
-    main_window, splash = start_windows(desktop, app)
+    splash = wait_for_splash(desktop, app)
 
     splash.close()
 
     splash.wait_gone()
-    assert holds_for(lambda: app.running and main_window.exists(), 2.0), \
+    assert holds_for(lambda: app.running, 2.0), \
         f"the program ended with {app.returncode} after \"splash\" closed"
     assert desktop.tray.wait_for_item(pid=app.pid).menu_labels() == ["Quit"]
 

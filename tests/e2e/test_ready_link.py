@@ -30,27 +30,28 @@ class Probe:
         windows = self.desktop.windows.by_title(self.process.pid, title)
         return windows[0] if windows else None
 
-    def wait_for_start(self):
-        """Both windows exist and only "splash" is mapped."""
-        def started():
-            self.process.assert_running()
-            main_window, splash = self.window(MAIN_TITLE), self.window(SPLASH_TITLE)
-            return main_window is not None and splash is not None and splash.mapped and not main_window.mapped
-        wait_until(started, 30, message="the probe's windows")
-        return self.window(MAIN_TITLE), self.window(SPLASH_TITLE)
+    def main_hidden(self):
+        # A hidden GTK window may not even exist on the X server before it is first shown.
+        main_window = self.window(MAIN_TITLE)
+        return main_window is None or not main_window.mapped
 
     def splash_up(self):
-        splash, main_window = self.window(SPLASH_TITLE), self.window(MAIN_TITLE)
-        return splash is not None and splash.mapped and main_window is not None and not main_window.mapped
+        """Only "splash" is on screen."""
+        self.process.assert_running()
+        splash = self.window(SPLASH_TITLE)
+        return splash is not None and splash.mapped and self.main_hidden()
+
+    def wait_for_start(self):
+        wait_until(self.splash_up, 30, message="the splash alone on screen")
 
     def wait_for_reveal(self, timeout=30):
         """"main" mapped and "splash" gone; returns "main"."""
         def revealed():
             self.process.assert_running()
             splash, main_window = self.window(SPLASH_TITLE), self.window(MAIN_TITLE)
-            return main_window if main_window.mapped and (splash is None or not splash.mapped) else None
+            shown = main_window is not None and main_window.mapped
+            return main_window if shown and (splash is None or not splash.mapped) else None
         return wait_until(revealed, timeout, message="\"main\" shown and \"splash\" gone")
-
 
     def lines(self):
         return self.process.stdout_lines()
@@ -203,7 +204,7 @@ def test_ready_message_reveals_main_and_resets_the_connection(desktop, e2e_progr
     # A ping and a second "on_ready" in the same write: neither may be read any more.
     session = send_then_watch(frame(opcode, b"on_ready"), frame(PING, b"late"), frame(TEXT, b"on_ready"))
     with ReadyServer.raw(session) as server:
-        probe = start_probe(desktop, e2e_program, maximized=maximized)
+        probe = start_probe(desktop, e2e_program, maximized=maximized, wait_for_start=False)
         main_window = probe.wait_for_reveal()
         if maximized:
             assert_maximized(probe, desktop, main_window)
@@ -288,7 +289,7 @@ def test_a_splash_closed_by_the_user_still_ends_with_main_shown(desktop, e2e_pro
         splash = probe.window(SPLASH_TITLE)
         splash.close()
         splash.wait_gone()
-        assert not probe.window(MAIN_TITLE).mapped
+        assert probe.main_hidden()
         loop_of_session[0].call_soon_threadsafe(go_on.set)
 
         main_window = probe.wait_for_reveal()

@@ -42,18 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SocketAddressParsing,
     ::testing::Values(AddressCase{"127.0.0.1:4875", std::pair<std::string, std::uint16_t>{"127.0.0.1", 4875}},
                       AddressCase{"10.1.2.3:0", std::pair<std::string, std::uint16_t>{"10.1.2.3", 0}},
-                      AddressCase{"127.0.0.1:65535", std::pair<std::string, std::uint16_t>{"127.0.0.1", 65535}},
+                      AddressCase{"127.0.0.1:65535",
+                                  std::pair<std::string, std::uint16_t>{"127.0.0.1", 65535}},
                       AddressCase{"127.0.0.1:65536", std::nullopt}, AddressCase{"127.0.0.1:", std::nullopt},
                       AddressCase{"127.0.0.1", std::nullopt}, AddressCase{"127.0.0.1:48x", std::nullopt},
                       AddressCase{"127.0.0.1:-1", std::nullopt}, AddressCase{"localhost:4875", std::nullopt},
-                      AddressCase{"127.0.0.256:4875", std::nullopt}, AddressCase{"[::1]:4875", std::nullopt}));
+                      AddressCase{"127.0.0.256:4875", std::nullopt},
+                      AddressCase{"[::1]:4875", std::nullopt}));
 
 // A connected pair: our stream on one end, the scripted server's socket on the other.
 class BlockingTcpStreamTest : public ::testing::Test {
-protected:
+  protected:
     BlockingTcpStream connect_to(const ScriptedServer& server) {
-        auto stream =
-            BlockingTcpStream::connect(context_.get_executor(), *parse_socket_address(server.endpoint().socket_address));
+        auto stream = BlockingTcpStream::connect(context_.get_executor(),
+                                                 *parse_socket_address(server.endpoint().socket_address));
         if (!stream) throw boost::system::system_error(stream.error());
         return std::move(*stream);
     }
@@ -89,9 +91,11 @@ TEST_F(BlockingTcpStreamTest, ReportsTheEndOfStreamAndBrokenPipeWithoutASignal) 
     EXPECT_EQ(error, boost::asio::error::eof);
     // The peer is gone: writes fail (EPIPE after its reset) instead of raising SIGPIPE.
     const std::string data(1024, 'x');
-    for (int attempt = 0; attempt < 100 && !error; ++attempt) stream.write_some(boost::asio::buffer(data), error);
+    for (int attempt = 0; attempt < 100 && !error; ++attempt)
+        stream.write_some(boost::asio::buffer(data), error);
     error = {};
-    for (int attempt = 0; attempt < 100 && !error; ++attempt) stream.write_some(boost::asio::buffer(data), error);
+    for (int attempt = 0; attempt < 100 && !error; ++attempt)
+        stream.write_some(boost::asio::buffer(data), error);
     EXPECT_TRUE(error == error_code(EPIPE, boost::system::system_category()) ||
                 error == error_code(ECONNRESET, boost::system::system_category()))
         << error.message();

@@ -22,8 +22,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace quorvale {
 namespace {
@@ -31,11 +35,11 @@ namespace {
 using namespace std::string_literals;
 
 class AllocationCount {
-public:
+  public:
     AllocationCount() : start_(allocations.load()) {}
     long made() const { return allocations.load() - start_; }
 
-private:
+  private:
     long start_;
 };
 
@@ -54,19 +58,18 @@ TEST_P(DecodesText, IntoANewBuffer) {
     EXPECT_EQ(text_of(*result), c.decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DecodesText,
-                         testing::Values(TextCase{"%41", "A"}, TextCase{"%4a", "J"}, TextCase{"%4A", "J"},
-                                         TextCase{"%4", "%4"}, TextCase{"%", "%"}, TextCase{"ab%", "ab%"},
-                                         TextCase{"%%", "%%"}, TextCase{"%%41", "%A"}, TextCase{"%4%41", "%4A"},
-                                         TextCase{"%zz", "%zz"}, TextCase{"%4G", "%4G"}, TextCase{"%G4", "%G4"},
-                                         TextCase{"%2541", "%41"}, TextCase{"a+b%20c", "a+b c"},
-                                         TextCase{"100%", "100%"}, TextCase{"%C3%A9", "\xC3\xA9"},
-                                         TextCase{"%c3%a9", "\xC3\xA9"}, TextCase{"%C3%a9", "\xC3\xA9"},
-                                         TextCase{"%00", "\0"s}, TextCase{"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
-                                         TextCase{"%e2%82%ac x %7e", "\xE2\x82\xAC x ~"},
-                                         TextCase{"C:%5CProgram Files%5C", "C:\\Program Files\\"},
-                                         TextCase{"%%%", "%%%"}, TextCase{"%4%", "%4%"},
-                                         TextCase{"%41%42%43", "ABC"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodesText,
+    testing::Values(TextCase{"%41", "A"}, TextCase{"%4a", "J"}, TextCase{"%4A", "J"}, TextCase{"%4", "%4"},
+                    TextCase{"%", "%"}, TextCase{"ab%", "ab%"}, TextCase{"%%", "%%"}, TextCase{"%%41", "%A"},
+                    TextCase{"%4%41", "%4A"}, TextCase{"%zz", "%zz"}, TextCase{"%4G", "%4G"},
+                    TextCase{"%G4", "%G4"}, TextCase{"%2541", "%41"}, TextCase{"a+b%20c", "a+b c"},
+                    TextCase{"100%", "100%"}, TextCase{"%C3%A9", "\xC3\xA9"}, TextCase{"%c3%a9", "\xC3\xA9"},
+                    TextCase{"%C3%a9", "\xC3\xA9"}, TextCase{"%00", "\0"s},
+                    TextCase{"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
+                    TextCase{"%e2%82%ac x %7e", "\xE2\x82\xAC x ~"},
+                    TextCase{"C:%5CProgram Files%5C", "C:\\Program Files\\"}, TextCase{"%%%", "%%%"},
+                    TextCase{"%4%", "%4%"}, TextCase{"%41%42%43", "ABC"}));
 
 struct FaultCase {
     std::string input;
@@ -92,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"ab%C3%28", "ab\xC3(", 2, 1},
                     // A surrogate, an overlong form and code points above U+10FFFF.
                     FaultCase{"%ED%A0%80", "\xED\xA0\x80", 0, 1}, FaultCase{"%C0%80", "\xC0\x80", 0, 1},
-                    FaultCase{"%E0%80%80", "\xE0\x80\x80", 0, 1}, FaultCase{"%F4%90%80%80", "\xF4\x90\x80\x80", 0, 1},
+                    FaultCase{"%E0%80%80", "\xE0\x80\x80", 0, 1},
+                    FaultCase{"%F4%90%80%80", "\xF4\x90\x80\x80", 0, 1},
                     FaultCase{"%F5%80", "\xF5\x80", 0, 1}, FaultCase{"x%80", "x\x80", 1, 1},
                     // The invalid sequence is as long as the bytes that could still continue it.
                     FaultCase{"%E2%82x", "\xE2\x82x", 0, 2}, FaultCase{"%F0%9F%98x", "\xF0\x9F\x98x", 0, 3},
@@ -126,7 +130,8 @@ TEST(PercentDecode, TextWithoutPercentIsNotValidatedAgain) {
 
 TEST(PercentDecode, AllocatesOnceAndHandsTheBufferOnWithoutACopy) {
     // Long enough that the buffer cannot live inside the string object itself.
-    const std::string input = "http://localhost/" + std::string(200, 'x') + "%20%C3%A9" + std::string(100, 'y');
+    const std::string input =
+        "http://localhost/" + std::string(200, 'x') + "%20%C3%A9" + std::string(100, 'y');
     const AllocationCount count;
     auto text = percent_decode_text(input);
     EXPECT_EQ(count.made(), 1);
@@ -158,8 +163,8 @@ TEST(PercentDecode, DescribesACutShortSequence) {
 }
 
 TEST(Utf8Fault, AcceptsTheEdgesOfEachRange) {
-    for (const std::string valid : {"\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
-                                    "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"}) {
+    for (const std::string valid : {"\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF",
+                                    "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"}) {
         EXPECT_EQ(find_utf8_fault(valid), std::nullopt) << testing::PrintToString(valid);
     }
 }

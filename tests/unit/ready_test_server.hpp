@@ -66,7 +66,8 @@ inline std::string encode_header(Opcode opcode, std::uint64_t length, bool fin =
     return bytes;
 }
 
-inline std::string encode_frame(Opcode opcode, std::string_view payload, bool fin = true, bool masked = false) {
+inline std::string encode_frame(Opcode opcode, std::string_view payload, bool fin = true,
+                                bool masked = false) {
     std::string bytes = encode_header(opcode, payload.size(), fin, masked);
     const char key[4] = {0x11, 0x22, 0x33, 0x44};
     if (masked) bytes.append(key, 4);
@@ -129,7 +130,8 @@ inline ClientEnd read_until_client_end(tcp::socket& socket, std::chrono::millise
             const std::size_t size = length == 126 ? 2 : 8;
             if (!receive_exactly(socket, extended, size, end.reset)) break;
             length = 0;
-            for (std::size_t i = 0; i < size; ++i) length = length << 8 | static_cast<std::uint8_t>(extended[i]);
+            for (std::size_t i = 0; i < size; ++i)
+                length = length << 8 | static_cast<std::uint8_t>(extended[i]);
         }
         char key[4] = {};
         const bool masked = (header[1] & 0x80) != 0;
@@ -164,10 +166,11 @@ inline std::string answer_handshake_with(tcp::socket& socket, std::string_view r
 
 // Accepts one connection on 127.0.0.1 and runs `script` on it in a thread of its own.
 class ScriptedServer {
-public:
+  public:
     using Script = std::function<void(tcp::socket&)>;
 
-    explicit ScriptedServer(Script script) : acceptor_(context_, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {
+    explicit ScriptedServer(Script script)
+        : acceptor_(context_, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {
         thread_ = std::thread([this, script = std::move(script)] {
             try {
                 tcp::socket socket(context_);
@@ -188,7 +191,10 @@ public:
 
     quorvale::web_api::ReadyEndpoint endpoint(std::chrono::milliseconds receive_timeout = 5s) const {
         const std::string address = "127.0.0.1:" + std::to_string(port());
-        return {.socket_address = address, .host = address, .target = "/ready", .receive_timeout = receive_timeout};
+        return {.socket_address = address,
+                .host = address,
+                .target = "/ready",
+                .receive_timeout = receive_timeout};
     }
 
     // Waits for the script's end; rethrows what failed in it.
@@ -197,7 +203,7 @@ public:
         if (failure_) std::rethrow_exception(failure_);
     }
 
-private:
+  private:
     boost::asio::io_context context_;
     tcp::acceptor acceptor_;
     std::thread thread_;

@@ -62,43 +62,88 @@ std::vector<EndingCase> ending_cases() {
         };
     };
     return {
-        {"ready_as_text", send_then_watch(encode_frame(Opcode::text, "on_ready")), ReadyOutcome::ready,
-         std::nullopt, true, {}},
-        {"ready_as_binary", send_then_watch(encode_frame(Opcode::binary, "on_ready")), ReadyOutcome::ready,
-         std::nullopt, true, {}},
+        {"ready_as_text",
+         send_then_watch(encode_frame(Opcode::text, "on_ready")),
+         ReadyOutcome::ready,
+         std::nullopt,
+         true,
+         {}},
+        {"ready_as_binary",
+         send_then_watch(encode_frame(Opcode::binary, "on_ready")),
+         ReadyOutcome::ready,
+         std::nullopt,
+         true,
+         {}},
         // Beast answers a close frame with its own (RFC 6455 5.5.1) before the reset.
-        {"close_frame_with_code_and_reason", send_then_watch(encode_frame(Opcode::close, close_payload(1001) + "bye")),
-         ReadyOutcome::closed_by_server, std::nullopt, true, {{Opcode::close, close_payload(1001)}}},
-        {"close_frame_without_code", send_then_watch(encode_frame(Opcode::close, "")), ReadyOutcome::closed_by_server,
-         std::nullopt, true, {{Opcode::close, close_payload(1000)}}},
+        {"close_frame_with_code_and_reason",
+         send_then_watch(encode_frame(Opcode::close, close_payload(1001) + "bye")),
+         ReadyOutcome::closed_by_server,
+         std::nullopt,
+         true,
+         {{Opcode::close, close_payload(1001)}}},
+        {"close_frame_without_code",
+         send_then_watch(encode_frame(Opcode::close, "")),
+         ReadyOutcome::closed_by_server,
+         std::nullopt,
+         true,
+         {{Opcode::close, close_payload(1000)}}},
         {"dropped_connection",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              accept_websocket(socket);
              socket.close();
          },
-         ReadyOutcome::read_failed, "read error: connection lost (", std::nullopt, {}},
+         ReadyOutcome::read_failed,
+         "read error: connection lost (",
+         std::nullopt,
+         {}},
         {"silence_after_handshake",
          [](tcp::socket& socket, std::optional<ClientEnd>& end) {
              accept_websocket(socket);
              end = read_until_client_end(socket);
          },
-         ReadyOutcome::read_failed, "read error: timed out (os error 11: ", true, {}, 300ms},
+         ReadyOutcome::read_failed,
+         "read error: timed out (os error 11: ",
+         true,
+         {},
+         300ms},
         // A faulty server: Beast fails the connection with a close frame, then we reset it.
-        {"masked_frame_from_server", send_then_watch(encode_frame(Opcode::text, "on_ready", true, true)),
-         ReadyOutcome::read_failed, "read error: websocket protocol (", true, {{Opcode::close, close_payload(1002)}}},
-        {"frame_header_claiming_a_terabyte", send_then_watch(encode_header(Opcode::binary, std::uint64_t{1} << 40)),
-         ReadyOutcome::read_failed, "read error: websocket protocol (", true, {{Opcode::close, close_payload(1009)}}},
+        {"masked_frame_from_server",
+         send_then_watch(encode_frame(Opcode::text, "on_ready", true, true)),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {{Opcode::close, close_payload(1002)}}},
+        {"frame_header_claiming_a_terabyte",
+         send_then_watch(encode_header(Opcode::binary, std::uint64_t{1} << 40)),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {{Opcode::close, close_payload(1009)}}},
         {"message_of_the_largest_accepted_size_then_ready",
          send_then_watch(encode_frame(Opcode::binary, std::string(largest_accepted_message, 'm')) +
                          encode_frame(Opcode::text, "on_ready")),
-         ReadyOutcome::ready, std::nullopt, true, {}},
+         ReadyOutcome::ready,
+         std::nullopt,
+         true,
+         {}},
         {"message_one_byte_above_the_largest_accepted",
-         send_then_watch(encode_header(Opcode::binary, largest_accepted_message + 1)), ReadyOutcome::read_failed,
-         "read error: websocket protocol (", true, {{Opcode::close, close_payload(1009)}}},
-        {"invalid_utf8_text", send_then_watch(encode_frame(Opcode::text, "on_\xff\xfe")), ReadyOutcome::read_failed,
-         "read error: websocket protocol (", true, {{Opcode::close, close_payload(1007)}}},
-        {"control_frame_with_long_payload", send_then_watch(encode_frame(Opcode::ping, std::string(126, 'p'))),
-         ReadyOutcome::read_failed, "read error: websocket protocol (", true, {{Opcode::close, close_payload(1002)}}},
+         send_then_watch(encode_header(Opcode::binary, largest_accepted_message + 1)),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {{Opcode::close, close_payload(1009)}}},
+        {"invalid_utf8_text",
+         send_then_watch(encode_frame(Opcode::text, "on_\xff\xfe")),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {{Opcode::close, close_payload(1007)}}},
+        {"control_frame_with_long_payload",
+         send_then_watch(encode_frame(Opcode::ping, std::string(126, 'p'))),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {{Opcode::close, close_payload(1002)}}},
         {"fragment_flood",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              accept_websocket(socket);
@@ -109,29 +154,45 @@ std::vector<EndingCase> ending_cases() {
              } catch (const boost::system::system_error&) {
              }
          },
-         ReadyOutcome::read_failed, "read error: websocket protocol (", std::nullopt, {}},
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         std::nullopt,
+         {}},
         {"no_handshake_answer",
          [](tcp::socket& socket, std::optional<ClientEnd>& end) {
              answer_handshake_with(socket, "");
              end = read_until_client_end(socket, 300ms);
          },
-         ReadyOutcome::handshake_failed, "handshake error: timed out (os error 11: ", false, {}, 300ms},
+         ReadyOutcome::handshake_failed,
+         "handshake error: timed out (os error 11: ",
+         false,
+         {},
+         300ms},
         {"status_other_than_101",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              answer_handshake_with(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
          },
-         ReadyOutcome::handshake_failed, "handshake error: websocket protocol (", std::nullopt, {}},
+         ReadyOutcome::handshake_failed,
+         "handshake error: websocket protocol (",
+         std::nullopt,
+         {}},
         {"wrong_accept_key",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              answer_handshake_with(socket, switching_protocols_with_wrong_accept);
          },
-         ReadyOutcome::handshake_failed, "handshake error: websocket protocol (", std::nullopt, {}},
+         ReadyOutcome::handshake_failed,
+         "handshake error: websocket protocol (",
+         std::nullopt,
+         {}},
         {"closed_before_answering",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              answer_handshake_with(socket, "");
              socket.close();
          },
-         ReadyOutcome::handshake_failed, "handshake error: connection lost (", std::nullopt, {}},
+         ReadyOutcome::handshake_failed,
+         "handshake error: connection lost (",
+         std::nullopt,
+         {}},
     };
 }
 
@@ -143,7 +204,8 @@ TEST_P(ReadyWaitEnding, GivesItsOutcomeLineAndClose) {
     ScriptedServer server([&](tcp::socket& socket) { row.server(socket, end); });
     Recorder recorder;
 
-    const ReadyOutcome outcome = wait_for_ready_message(server.endpoint(row.receive_timeout), recorder.hooks());
+    const ReadyOutcome outcome =
+        wait_for_ready_message(server.endpoint(row.receive_timeout), recorder.hooks());
     server.finish();
 
     EXPECT_EQ(outcome, row.outcome);
@@ -178,17 +240,20 @@ TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
         recorder.hooks());
 
     EXPECT_EQ(outcome, ReadyOutcome::connect_failed);
-    EXPECT_THAT(recorder.lines, ElementsAre("connect error: connection refused (os error 111: Connection refused)"));
+    EXPECT_THAT(recorder.lines,
+                ElementsAre("connect error: connection refused (os error 111: Connection refused)"));
     EXPECT_EQ(recorder.reveals, 0);
 }
 
 TEST(ReadyWait, DiscardsNearMissesAndAnswersEveryPingUntilTheReadyMessage) {
     const std::vector<std::pair<Opcode, std::string>> discarded = {
-        {Opcode::text, "on_ready\n"},  {Opcode::text, "on_ready\r\n"}, {Opcode::text, " on_ready"},
-        {Opcode::text, "on_ready "},   {Opcode::text, "On_ready"},     {Opcode::text, "ON_READY"},
-        {Opcode::text, "on_readyx"},   {Opcode::text, "on_read"},      {Opcode::text, ""},
-        {Opcode::binary, std::string("on_ready\0", 9)}, {Opcode::binary, "on_readY"},  {Opcode::pong, "unasked"},
-        {Opcode::text, "hello"},       {Opcode::binary, std::string(70000, 'x')},
+        {Opcode::text, "on_ready\n"}, {Opcode::text, "on_ready\r\n"},
+        {Opcode::text, " on_ready"},  {Opcode::text, "on_ready "},
+        {Opcode::text, "On_ready"},   {Opcode::text, "ON_READY"},
+        {Opcode::text, "on_readyx"},  {Opcode::text, "on_read"},
+        {Opcode::text, ""},           {Opcode::binary, std::string("on_ready\0", 9)},
+        {Opcode::binary, "on_readY"}, {Opcode::pong, "unasked"},
+        {Opcode::text, "hello"},      {Opcode::binary, std::string(70000, 'x')},
     };
     std::optional<ClientEnd> end;
     int reveals_seen_by_server = -1;
@@ -265,7 +330,8 @@ TEST(ReadyWait, HandshakeAddsNothingToTheOpeningRequest) {
     EXPECT_EQ(request.target(), "/ready");
     std::vector<std::string> names;
     for (const auto& field : request) names.emplace_back(field.name_string());
-    EXPECT_THAT(names, ElementsAre("Host", "Upgrade", "Connection", "Sec-WebSocket-Key", "Sec-WebSocket-Version"));
+    EXPECT_THAT(names,
+                ElementsAre("Host", "Upgrade", "Connection", "Sec-WebSocket-Key", "Sec-WebSocket-Version"));
     EXPECT_EQ(request[http::field::host], "127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(request[http::field::sec_websocket_version], "13");
 }

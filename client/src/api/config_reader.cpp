@@ -12,8 +12,12 @@ using framework::Unexpected;
 // Errors of the record itself (a missing or duplicate field, a wrong length) are found where
 // the reader stands before the closing bracket, and take their position only after the
 // closing bracket has been looked at; line 0 marks them until then.
-JsonError record_error(std::string message) { return JsonError{std::move(message), 0, 0}; }
-bool lacks_position(const JsonError& error) { return error.line == 0; }
+JsonError record_error(std::string message) {
+    return JsonError{std::move(message), 0, 0};
+}
+bool lacks_position(const JsonError& error) {
+    return error.line == 0;
+}
 
 JsonResult<std::string> read_string_value(JsonPullReader& reader) {
     const auto next = reader.peek();
@@ -110,7 +114,7 @@ JsonResult<void> close_object(JsonPullReader& reader) {
 // One element of the array form, or none at its closing bracket.
 template <class T>
 JsonResult<std::optional<T>> next_element(JsonPullReader& reader, bool first,
-                                           JsonResult<T> (*read_value)(JsonPullReader&)) {
+                                          JsonResult<T> (*read_value)(JsonPullReader&)) {
     auto next = reader.peek();
     if (!next) return Unexpected(reader.error_at_next("EOF while parsing a list"));
     if (*next == ']') return std::optional<T>();

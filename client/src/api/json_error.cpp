@@ -48,6 +48,8 @@ std::string JsonError::display() const {
            ", column: " + std::to_string(column) + ")";
 }
 
-std::ostream& operator<<(std::ostream& out, const JsonError& error) { return out << error.display(); }
+std::ostream& operator<<(std::ostream& out, const JsonError& error) {
+    return out << error.display();
+}
 
 }  // namespace quorvale::api

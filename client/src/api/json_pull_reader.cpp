@@ -10,8 +10,12 @@ namespace {
 
 using framework::Unexpected;
 
-bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_whitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -42,7 +46,8 @@ void append_utf8(std::string& out, std::uint32_t code_point) {
 // and always with a decimal point: 1.0, 0.000001, 18446744073709552000.0.
 std::string float_text(double value) {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (ec != std::errc()) return "?";
     const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
     const std::size_t e = scientific.find('e');
@@ -52,8 +57,8 @@ std::string float_text(double value) {
         if (is_digit(c)) digits += c;
     }
     int exponent = 0;
-    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), scientific.data() + scientific.size(),
-                    exponent);
+    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'),
+                    scientific.data() + scientific.size(), exponent);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string text = negative ? "-" : "";
@@ -217,7 +222,8 @@ JsonResult<void> JsonPullReader::scan_escape(std::string* decoded) {
             // A high surrogate: a low one must follow as a second \u escape.
             for (const char expected : {'\\', 'u'}) {
                 if (at_end()) return Unexpected(error_here("EOF while parsing a string"));
-                if (text_[index_++] != expected) return Unexpected(error_here("unexpected end of hex escape"));
+                if (text_[index_++] != expected)
+                    return Unexpected(error_here("unexpected end of hex escape"));
             }
             auto second = read_hex_escape();
             if (!second) return Unexpected(std::move(second).error());
@@ -251,7 +257,8 @@ JsonResult<void> JsonPullReader::scan_string(std::string* decoded) {
             return {};
         }
         if (c != '\\') {
-            return Unexpected(error_at_byte(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
+            return Unexpected(
+                error_at_byte(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
         }
         ++index_;
         auto escape = scan_escape(decoded);
@@ -338,8 +345,8 @@ JsonResult<void> JsonPullReader::skip_value() {
             const char bracket = open_brackets.back();
             auto after = peek();
             if (!after) {
-                return Unexpected(
-                    error_at_next(bracket == '[' ? "EOF while parsing a list" : "EOF while parsing an object"));
+                return Unexpected(error_at_next(bracket == '[' ? "EOF while parsing a list"
+                                                               : "EOF while parsing an object"));
             }
             if (*after == ',' && accept_comma) {
                 ++index_;
@@ -348,7 +355,8 @@ JsonResult<void> JsonPullReader::skip_value() {
             const bool closes = (*after == ']' && bracket == '[') || (*after == '}' && bracket == '{');
             if (!closes) {
                 if (accept_comma) {
-                    return Unexpected(error_at_next(bracket == '[' ? "expected `,` or `]`" : "expected `,` or `}`"));
+                    return Unexpected(
+                        error_at_next(bracket == '[' ? "expected `,` or `]`" : "expected `,` or `}`"));
                 }
                 break;
             }
@@ -425,7 +433,8 @@ JsonResult<std::string> JsonPullReader::describe_number(bool negative) {
     const auto parsed = std::from_chars(begin, end, value);
     if (parsed.ec == std::errc::result_out_of_range) {
         // Beyond the range of a double, or so close to zero that it reads as zero.
-        if (!is_beyond_double_range(number)) return "floating point `" + float_text(negative ? -0.0 : 0.0) + "`";
+        if (!is_beyond_double_range(number))
+            return "floating point `" + float_text(negative ? -0.0 : 0.0) + "`";
         return Unexpected(error_here("number out of range"));
     }
     return "floating point `" + float_text(value) + "`";

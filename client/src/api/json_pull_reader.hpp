@@ -16,7 +16,7 @@ using JsonResult = framework::Expected<T, JsonError>;
 // skips, never recurses and never reads past the end of the text. Whitespace is space, tab,
 // line feed and carriage return.
 class JsonPullReader {
-public:
+  public:
     explicit JsonPullReader(std::string_view text) : text_(text) {}
 
     // Skips whitespace; the next byte, not consumed, or none at the end of the text.
@@ -41,7 +41,7 @@ public:
     // An error at the next byte, or at the last one when the text has ended.
     JsonError error_at_next(std::string message) const;
 
-private:
+  private:
     struct Position {
         std::size_t line;
         std::size_t column;

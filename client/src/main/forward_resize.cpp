@@ -15,7 +15,8 @@ framework::WindowListener forward_resize(SizeSender sizes) {
     return [sender](const framework::WindowEventInfo& event) {
         const auto* resized = std::get_if<framework::window_event::Resized>(&event);
         if (resized == nullptr) return;
-        const SizePair size{static_cast<double>(resized->size.width), static_cast<double>(resized->size.height)};
+        const SizePair size{static_cast<double>(resized->size.width),
+                            static_cast<double>(resized->size.height)};
         framework::expect_ok(framework::channel_send(*sender, size), "channel_send");
     };
 }

@@ -12,7 +12,9 @@ int hex_value(unsigned char byte) {
     return -1;
 }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -104,7 +106,8 @@ std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes) {
 
 framework::Expected<DecodedText, Utf8Error> percent_decode_text(std::string_view input) {
     DecodedBytes decoded = percent_decode_bytes(input);
-    if (std::holds_alternative<std::string_view>(decoded)) return DecodedText(std::get<std::string_view>(decoded));
+    if (std::holds_alternative<std::string_view>(decoded))
+        return DecodedText(std::get<std::string_view>(decoded));
     std::string& buffer = std::get<std::string>(decoded);
     if (auto fault = find_utf8_fault(buffer)) {
         return framework::Unexpected(Utf8Error{std::move(buffer), fault->valid_up_to, fault->invalid_length});

@@ -41,7 +41,9 @@ std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes);
 
 // The bytes of either form, without a copy.
 std::string_view bytes_of(const DecodedBytes& decoded);
-inline std::string_view text_of(const DecodedText& decoded) { return bytes_of(decoded); }
+inline std::string_view text_of(const DecodedText& decoded) {
+    return bytes_of(decoded);
+}
 
 // "invalid utf-8 sequence of 1 bytes from index 0", "incomplete utf-8 byte sequence from index 2".
 std::string describe(const Utf8Error& error);

@@ -21,7 +21,8 @@ void follow_zoom(SizeReceiver sizes, framework::WindowRef main_window, std::int3
             framework::expect_ok(framework::read_scale_factor(main_window), "read_scale_factor");
         const double zoom = fit_zoom(scale_factor, size->first, size->second, design_width, design_height);
         framework::expect_ok(
-            framework::run_on_web_view(main_window, [zoom](framework::NativeWebView view) { apply_zoom(view, zoom); }),
+            framework::run_on_web_view(main_window,
+                                       [zoom](framework::NativeWebView view) { apply_zoom(view, zoom); }),
             "run_on_web_view");
     }
 }

@@ -16,7 +16,9 @@
 namespace quorvale::web_api {
 namespace {
 
-error_code last_system_error() { return error_code(errno, boost::system::system_category()); }
+error_code last_system_error() {
+    return error_code(errno, boost::system::system_category());
+}
 
 // A connect interrupted by a signal goes on in the background; wait for its outcome.
 error_code finish_interrupted_connect(int descriptor) {
@@ -39,7 +41,8 @@ std::optional<sockaddr_in> parse_socket_address(std::string_view text) {
     const std::string_view port_text = text.substr(colon + 1);
     unsigned port = 0;
     const auto [end, status] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
-    if (status != std::errc{} || end != port_text.data() + port_text.size() || port_text.empty() || port > 65535) {
+    if (status != std::errc{} || end != port_text.data() + port_text.size() || port_text.empty() ||
+        port > 65535) {
         return std::nullopt;
     }
     sockaddr_in address{};
@@ -55,7 +58,8 @@ framework::Expected<BlockingTcpStream, error_code> BlockingTcpStream::connect(ex
     if (descriptor < 0) return framework::Unexpected(last_system_error());
     BlockingTcpStream stream(executor, descriptor);
     if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
-        const error_code error = errno == EINTR ? finish_interrupted_connect(descriptor) : last_system_error();
+        const error_code error =
+            errno == EINTR ? finish_interrupted_connect(descriptor) : last_system_error();
         if (error) return framework::Unexpected(error);
     }
     return stream;
@@ -73,19 +77,23 @@ BlockingTcpStream& BlockingTcpStream::operator=(BlockingTcpStream&& other) noexc
     return *this;
 }
 
-BlockingTcpStream::~BlockingTcpStream() { close(); }
+BlockingTcpStream::~BlockingTcpStream() {
+    close();
+}
 
 error_code BlockingTcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
     timeval value{};
     value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
     value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    if (::setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) < 0) return last_system_error();
+    if (::setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) < 0)
+        return last_system_error();
     return {};
 }
 
 error_code BlockingTcpStream::set_abortive_linger() {
     const linger value{.l_onoff = 1, .l_linger = 0};
-    if (::setsockopt(descriptor_, SOL_SOCKET, SO_LINGER, &value, sizeof value) < 0) return last_system_error();
+    if (::setsockopt(descriptor_, SOL_SOCKET, SO_LINGER, &value, sizeof value) < 0)
+        return last_system_error();
     return {};
 }
 
@@ -132,6 +140,8 @@ std::size_t BlockingTcpStream::send(const void* data, std::size_t size, error_co
     }
 }
 
-void teardown(boost::beast::role_type, BlockingTcpStream&, error_code& error) { error = {}; }
+void teardown(boost::beast::role_type, BlockingTcpStream&, error_code& error) {
+    error = {};
+}
 
 }  // namespace quorvale::web_api

@@ -25,7 +25,7 @@ std::optional<sockaddr_in> parse_socket_address(std::string_view text);
 // stream runs on top of it through read_some / write_some, so that the socket options
 // (receive time-out, linger) and the way the socket ends stay in our hands.
 class BlockingTcpStream {
-public:
+  public:
     // Beast's stream wants an executor for its timer, which synchronous use never arms.
     using executor_type = boost::asio::io_context::executor_type;
 
@@ -53,8 +53,8 @@ public:
 
     template <class MutableBufferSequence>
     std::size_t read_some(const MutableBufferSequence& buffers, error_code& error) {
-        for (auto it = boost::asio::buffer_sequence_begin(buffers); it != boost::asio::buffer_sequence_end(buffers);
-             ++it) {
+        for (auto it = boost::asio::buffer_sequence_begin(buffers);
+             it != boost::asio::buffer_sequence_end(buffers); ++it) {
             boost::asio::mutable_buffer buffer(*it);
             if (buffer.size() > 0) return receive(buffer.data(), buffer.size(), error);
         }
@@ -72,8 +72,8 @@ public:
 
     template <class ConstBufferSequence>
     std::size_t write_some(const ConstBufferSequence& buffers, error_code& error) {
-        for (auto it = boost::asio::buffer_sequence_begin(buffers); it != boost::asio::buffer_sequence_end(buffers);
-             ++it) {
+        for (auto it = boost::asio::buffer_sequence_begin(buffers);
+             it != boost::asio::buffer_sequence_end(buffers); ++it) {
             boost::asio::const_buffer buffer(*it);
             if (buffer.size() > 0) return send(buffer.data(), buffer.size(), error);
         }
@@ -89,8 +89,9 @@ public:
         return count;
     }
 
-private:
-    BlockingTcpStream(executor_type executor, int descriptor) : executor_(executor), descriptor_(descriptor) {}
+  private:
+    BlockingTcpStream(executor_type executor, int descriptor)
+        : executor_(executor), descriptor_(descriptor) {}
     std::size_t receive(void* data, std::size_t size, error_code& error);
     std::size_t send(const void* data, std::size_t size, error_code& error);
 

@@ -14,14 +14,14 @@ using ReadySocket = boost::beast::websocket::stream<BlockingTcpStream, false>;
 // The readiness link's WebSocket connection over our blocking stream. Destroying it
 // closes the socket in the ordinary way; close_ready_socket resets it instead.
 class ReadyConnection {
-public:
+  public:
     ReadyConnection(std::unique_ptr<boost::asio::io_context> context, BlockingTcpStream stream)
         : context_(std::move(context)), socket_(std::move(stream)) {}
 
     ReadySocket& socket() { return socket_; }
     BlockingTcpStream& tcp() { return socket_.next_layer(); }
 
-private:
+  private:
     // Beast registers its stream with this context (for a timer that blocking use never
     // arms), so it has to outlive the stream: declared first, destroyed last.
     std::unique_ptr<boost::asio::io_context> context_;

@@ -62,9 +62,11 @@ bool is_connection_lost(const boost::system::error_code& error) {
 
 std::string_view library_error_kind(const boost::system::error_code& error) {
     if (is_connection_lost(error)) return "connection lost";
-    if (error.category() == boost::beast::websocket::make_error_code(boost::beast::websocket::error::closed).category())
+    if (error.category() ==
+        boost::beast::websocket::make_error_code(boost::beast::websocket::error::closed).category())
         return "websocket protocol";
-    if (error.category() == boost::beast::http::make_error_code(boost::beast::http::error::end_of_stream).category())
+    if (error.category() ==
+        boost::beast::http::make_error_code(boost::beast::http::error::end_of_stream).category())
         return "http";
     return "other";
 }

@@ -24,7 +24,8 @@ bool is_ready_message(const boost::beast::flat_buffer& message) {
 ReadyOutcome wait_for_ready_message(const ReadyEndpoint& endpoint, const ReadyWaitHooks& hooks) {
     const std::optional<sockaddr_in> address = parse_socket_address(endpoint.socket_address);
     if (!address) {
-        hooks.print_line(describe_link_error(LinkStage::connect, make_error_code(boost::system::errc::invalid_argument)));
+        hooks.print_line(
+            describe_link_error(LinkStage::connect, make_error_code(boost::system::errc::invalid_argument)));
         return ReadyOutcome::connect_failed;
     }
 

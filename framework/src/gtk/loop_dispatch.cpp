@@ -42,8 +42,10 @@ bool event_loop_open() {
     return loop_open.load();
 }
 
+// Still true after the loop has closed, so that the loop thread's own work (an exit from a
+// destroy listener) keeps running at once instead of being refused.
 bool on_loop_thread() {
-    return loop_open.load() && loop_thread.load() == std::this_thread::get_id();
+    return loop_thread.load() == std::this_thread::get_id();
 }
 
 Result<> post_to_loop(std::function<void()> work) {

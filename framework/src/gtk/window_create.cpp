@@ -131,7 +131,14 @@ Result<std::shared_ptr<WindowEntry>> create_window(App& app, const WindowSetting
     webkit_web_view_load_uri(view, app_page_address(settings.page).c_str());
 
     gtk_widget_show(GTK_WIDGET(view));
-    if (settings.start_visible) gtk_window_present(entry->window);
+    if (settings.start_visible) {
+        // Presenting asks for the focus; a window that takes none is only shown.
+        if (settings.take_focus) {
+            gtk_window_present(entry->window);
+        } else {
+            gtk_widget_show(window);
+        }
+    }
     return entry;
 }
 

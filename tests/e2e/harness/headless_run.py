@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from . import Desktop, WaitTimeout, wait_until
 
@@ -27,16 +28,22 @@ def drawn_colours(path, geometry):
     return int(result.stdout.strip() or 0)
 
 
-def shoot_when_drawn(desktop, window, name, timeout):
-    """Takes screenshots until the window's area shows a drawn page, keeps the last one."""
-    def probe():
-        path = desktop.screenshot(name)
-        return path if drawn_colours(path, window.geometry()) >= 16 else None
-
-    try:
-        return wait_until(probe, timeout, interval=0.5, message=f"{name} to be drawn")
-    except WaitTimeout:
-        return desktop.screenshot(name)  # what the user sees all the same
+def shoot_window(desktop, window, name, timeout):
+    """Screenshots while the window stays up, until its area shows a drawn page; keeps
+    the last shot taken while it was still mapped (None if it was never caught)."""
+    geometry = window.geometry()
+    kept = None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and window.mapped:
+        path = desktop.screenshot(f"{name}-candidate")
+        if not window.mapped:
+            break  # the shot may already show what came after the window
+        kept = os.path.join(os.path.dirname(path), f"{name}.png")
+        os.replace(path, kept)
+        if drawn_colours(kept, geometry) >= 16:
+            break
+        time.sleep(0.2)
+    return kept
 
 
 def visible_windows(desktop, pid):
@@ -56,8 +63,13 @@ def run(program, args, screenshot_dir, timeout):
                 print(app.stderr()[-4000:], end="")
                 return 1
             splash = first[0]
-            saved.append(shoot_when_drawn(desktop, splash, "01-splash", timeout))
-            print(f"saw window {splash.title!r} ({splash.geometry().width} x {splash.geometry().height})")
+            size = splash.geometry()
+            print(f"saw window {splash.title!r} ({size.width} x {size.height})")
+            shot = shoot_window(desktop, splash, "01-splash", timeout)
+            if shot is None:
+                print("the first window went away before a screenshot showed it")
+            else:
+                saved.append(shot)
 
             def revealed():
                 others = [window for window in visible_windows(desktop, app.pid) if window != splash]
@@ -65,9 +77,11 @@ def run(program, args, screenshot_dir, timeout):
 
             try:
                 main_window = wait_until(revealed, timeout, interval=0.2, message="the main window")
-                saved.append(shoot_when_drawn(desktop, main_window, "02-main", timeout))
-                print(f"saw window {main_window.title!r} ({main_window.geometry().width} x "
-                      f"{main_window.geometry().height})")
+                size = main_window.geometry()
+                print(f"saw window {main_window.title!r} ({size.width} x {size.height})")
+                shot = shoot_window(desktop, main_window, "02-main", timeout)
+                if shot is not None:
+                    saved.append(shot)
             except WaitTimeout:
                 print(f"no further window within {timeout} s")
                 saved.append(desktop.screenshot("02-no-main-window"))

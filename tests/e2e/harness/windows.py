@@ -150,6 +150,12 @@ class Window:
         return numbers[0] if numbers else None
 
     @property
+    def is_client_leader(self):
+        """True for a toolkit's group leader window: its WM_CLIENT_LEADER names itself."""
+        match = re.search(r"window id # (0x[0-9a-fA-F]+)", self.tools.prop(self.id, "WM_CLIENT_LEADER") or "")
+        return bool(match) and int(match.group(1), 16) == self.id
+
+    @property
     def decorated(self):
         """False when the client asks for no decorations through _MOTIF_WM_HINTS."""
         numbers = _numbers(self.tools.prop(self.id, "_MOTIF_WM_HINTS") or "")
@@ -223,6 +229,8 @@ class WindowFinder:
         windows = []
         for window_id in self.tools.search("--pid", str(pid)):
             window = Window(self.tools, window_id)
+            if window.is_client_leader:
+                continue  # the toolkit's hidden group leader, never shown to anyone
             if window.wm_class is not None and window.title is not None and window.title != "":
                 windows.append(window)
         return windows

@@ -11,6 +11,7 @@
 //   script <label> <js...>            evaluated in the page
 //   tooltip <text...>
 //   exit <code>                       exit_app
+// At the end of the input every window is closed, which ends the program with 0.
 // Every answer is one line on standard output; "ok <request>" after each request.
 // Page commands: "echo" answers its arguments, "report" prints them ("report <json>"),
 // every other one is rejected.
@@ -177,7 +178,12 @@ void serve_requests(AppInstance app) {
             say("error " + line + ": unknown request");
         }
     }
+    // End of input: closing every window ends the program with exit code 0.
     say("input closed");
+    for (const auto& label : {"splash", "main"}) {
+        if (auto window = find_window(app, label))
+            report(std::string("close ") + label, close_window(*window));
+    }
 }
 
 Result<> setup(AppInstance& app) {

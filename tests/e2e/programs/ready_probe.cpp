@@ -41,8 +41,8 @@ AppContext probe_context() {
     context.window_settings = {main_window, splash};
     context.assets = quorvale::embedded_asset_table();
     auto window_icon = quorvale::embedded_window_icon_rgba();
-    context.window_icon =
-        RgbaImage{quorvale::window_icon_side, quorvale::window_icon_side, {window_icon.begin(), window_icon.end()}};
+    context.window_icon = RgbaImage{
+        quorvale::window_icon_side, quorvale::window_icon_side, {window_icon.begin(), window_icon.end()}};
     return context;
 }
 
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     const bool maximized = argc > 1 && std::string_view(argv[1]) == "--maximized";
     AppBuilder builder = make_app_builder();
     set_setup_hook(builder, [maximized](AppInstance& app) -> Result<> {
-        spawn_task([task_app = clone_app_handle(app), maximized] { quorvale::start_up_task(task_app, maximized); });
+        spawn_task(
+            [task_app = clone_app_handle(app), maximized] { quorvale::start_up_task(task_app, maximized); });
         return {};
     });
     Error error = run_app(std::move(builder), probe_context());

@@ -1,0 +1,249 @@
+"""The page side of the native program: a page of the companion server in "main" calls
+the three commands and the page API and reports every answer back to the fixture.
+
+The page is served on http://localhost:PORT (allowed: the host is the domain "localhost")
+and on http://127.0.0.1:PORT (refused: an IP address is no domain). Every call is settled
+in the page as {"ok": true, "value": ...} or {"ok": false, "error": "<text>"}.
+"""
+
+import json
+import os
+import pwd
+import stat
+
+from harness import wait_until
+
+TITLE = "Ledger T"
+VERSION = "1.0.1"
+PRODUCT = "Quorvale client"
+PATTERN = r"^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+"
+UNKNOWN_NAMES = ["get_win_urls", "Get_win_url", "get_win_url ", "get_user", "", "get_system_text\u00e9"]
+
+PAGE_HEAD = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Page commands</title></head><body><script>
+function settle(promise) {
+  return Promise.resolve(promise).then(
+    function (value) { return { ok: true, value: value }; },
+    function (error) { return { ok: false, error: String(error) }; });
+}
+function send(facts) {
+  return fetch('/report', { method: 'POST', body: JSON.stringify(facts), cache: 'no-store' });
+}
+function within(ms, promise, what) {
+  return Promise.race([promise, new Promise(function (_, reject) {
+    setTimeout(function () { reject(what + ' did not come within ' + ms + ' ms'); }, ms);
+  })]);
+}
+"""
+
+COMMANDS_PAGE = PAGE_HEAD + """
+(async function () {
+  const Q = window.__QUORVALE__;
+  if (!Q) { await send({ kind: 'commands', missing: true }); return; }
+  // "main" is shown once the readiness endpoint says so; the window queries below are
+  // about the shown window.
+  const deadline = Date.now() + 30000;
+  while (!(await settle(Q.window.isVisible())).value && Date.now() < deadline) {
+    await new Promise(function (resolve) { requestAnimationFrame(resolve); });
+  }
+  const r = {};
+  r.win_url = await settle(Q.invoke('get_win_url'));
+  r.win_url_empty_args = await settle(Q.invoke('get_win_url', {}));
+  r.win_url_other_args = await settle(Q.invoke('get_win_url', { unrelated: [1, 2], state: 'x' }));
+  r.system_text = await settle(Q.invoke('get_system_text'));
+  r.user_names = await Promise.all([settle(Q.invoke('get_user_name')),
+                                    settle(Q.invoke('get_user_name', { ignored: true }))]);
+  r.unknown = [];
+  for (const name of NAMES) r.unknown.push(await settle(Q.invoke(name)));
+  r.after_rejections = await settle(Q.invoke('get_system_text'));
+
+  r.version = await settle(Q.app.getVersion());
+  r.name = await settle(Q.app.getName());
+  r.framework_version = await settle(Q.app.getFrameworkVersion());
+  r.title = await settle(Q.window.title());
+  r.inner_size = await settle(Q.window.innerSize());
+  r.visible = await settle(Q.window.isVisible());
+  r.resizable = await settle(Q.window.isResizable());
+  r.decorated = await settle(Q.window.isDecorated());
+  r.scale = await settle(Q.window.scaleFactor());
+  r.monitors = await settle(Q.window.availableMonitors());
+  r.splash_decorated = await settle(Q.window.of('splash').isDecorated());
+  r.splash_resizable = await settle(Q.window.of('splash').isResizable());
+  r.splash_maximizable = await settle(Q.window.of('splash').isMaximizable());
+  r.splash_title = await settle(Q.window.of('splash').title());
+  r.no_such_window = await settle(Q.window.of('nowhere').title());
+  r.close = await settle(Q.window.close());
+  r.set_size = await settle(Q.window.setSize({ width: 10, height: 10 }));
+  r.app_hide = await settle(Q.app.hide());
+  r.execute = await settle(Q.shell.execute('sh', ['-c', 'true']));
+  r.unknown_module = await settle(Q.invoke('__api:fs.read_file', { path: '/etc/passwd' }));
+  r.permission = await settle(Q.notification.requestPermission());
+  r.granted = await settle(Q.notification.isPermissionGranted());
+  r.cli = await settle(Q.cli.getMatches());
+  r.open_ftp = await settle(Q.shell.open('ftp://example.com/file'));
+  r.open_capitals = await settle(Q.shell.open('HTTPS://example.com'));
+  r.open_mail = await settle(Q.shell.open('mailto:ab@example.com'));
+
+  // The first listener ends before the second emit: it must see one event only, and the
+  // second listener's event shows that the second emit was carried out.
+  let firstEvents = 0;
+  let stopFirst = null;
+  const firstEvent = new Promise(function (resolve) {
+    Q.event.listen('pinged', function (event) { firstEvents += 1; resolve(event); })
+      .then(function (stop) { stopFirst = stop; return Q.event.emit('pinged', { n: 1 }); });
+  });
+  const first = await settle(within(10000, firstEvent, 'the first event'));
+  if (stopFirst) await stopFirst();
+  const second = await settle(within(10000, new Promise(function (resolve) {
+    Q.event.listen('pinged', resolve).then(function () { return Q.event.emit('pinged', { n: 2 }); });
+  }), 'the second event'));
+  r.events = { first: first, second: second, first_count: firstEvents };
+  r.bad_event_name = await settle(Q.event.emit('no spaces allowed', 1));
+
+  await send({ kind: 'commands', location: location.href, results: r });
+})();
+</script></body></html>
+"""
+
+REFUSED_PAGE = PAGE_HEAD + """
+(async function () {
+  const Q = window.__QUORVALE__;
+  if (!Q) { await send({ kind: 'refused', missing: true }); return; }
+  const r = {};
+  r.win_url = await settle(Q.invoke('get_win_url'));
+  r.system_text = await settle(Q.invoke('get_system_text'));
+  r.user_name = await settle(Q.invoke('get_user_name'));
+  r.unknown = await settle(Q.invoke('no_such_command'));
+  r.version = await settle(Q.app.getVersion());
+  r.title = await settle(Q.window.title());
+  await send({ kind: 'refused', location: location.href, results: r });
+})();
+</script></body></html>
+"""
+
+
+def page_with_names(page):
+    return page.replace("NAMES", json.dumps(UNKNOWN_NAMES))
+
+
+def navigation_address(app):
+    line = app.wait_for_stdout(lambda text: text.startswith("window.location.replace('"))
+    return line[len("window.location.replace('"):-len("')")]
+
+
+def install_mail_handler(desktop, tmp_path):
+    """A default handler for mailto: addresses, found by GIO in the private XDG folders;
+    it writes the address it was given to a file."""
+    record = tmp_path / "opened.txt"
+    script = tmp_path / "record-open.sh"
+    script.write_text(f"#!/bin/sh\nprintf '%s' \"$1\" > '{record}'\n")
+    script.chmod(script.stat().st_mode | stat.S_IXUSR)
+    applications = os.path.join(desktop.data_home, "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "quorvale-test-mailer.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Test mailer\n"
+                    f"Exec={script} %u\nMimeType=x-scheme-handler/mailto;\nNoDisplay=true\n")
+    with open(os.path.join(desktop.config_home, "mimeapps.list"), "w") as defaults:
+        defaults.write("[Default Applications]\nx-scheme-handler/mailto=quorvale-test-mailer.desktop\n")
+    return record
+
+
+def answered(result):
+    assert result["ok"], result
+    return result["value"]
+
+
+def refused(result):
+    assert not result["ok"], result
+    return result["error"]
+
+
+def test_localhost_page_in_main_gets_commands_and_page_api(desktop, companion, client_app, tmp_path):
+    record = install_mail_handler(desktop, tmp_path)
+    companion.set_page("/commands.html", page_with_names(COMMANDS_PAGE))
+    app = desktop.launch(client_app, "--server", companion.url + "commands.html", "--title", TITLE,
+                         name="client")
+    address = navigation_address(app)
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    # The setup hook gives "main" the title; no other window has it.
+    main_window = wait_until(lambda: desktop.windows.by_title(app.pid, TITLE), 30, message="main")[0]
+    main_window.wait_mapped()
+
+    report = companion.wait_for_report(lambda r: r.get("kind") == "commands", timeout=60)
+    assert not report.get("missing"), "the page-API object is missing"
+    r = report["results"]
+
+    # The three commands; arguments never change an answer.
+    assert answered(r["win_url"]) == address
+    assert answered(r["win_url_empty_args"]) == address
+    assert answered(r["win_url_other_args"]) == address
+    assert answered(r["system_text"]) == TITLE
+    user = pwd.getpwuid(os.geteuid()).pw_name
+    assert [answered(result) for result in r["user_names"]] == [user, user]
+    for name, result in zip(UNKNOWN_NAMES, r["unknown"]):
+        assert refused(result) == "command " + name + " not found"
+    assert answered(r["after_rejections"]) == TITLE
+
+    # The enabled page API.
+    assert answered(r["version"]) == VERSION
+    assert answered(r["name"]) == PRODUCT
+    assert isinstance(answered(r["framework_version"]), str) and answered(r["framework_version"])
+    assert answered(r["title"]) == TITLE
+    geometry = main_window.geometry()
+    assert answered(r["inner_size"]) == {"width": geometry.width, "height": geometry.height}
+    assert answered(r["visible"]) is True
+    assert answered(r["resizable"]) is True
+    assert answered(r["decorated"]) is True
+    assert answered(r["scale"]) == 1
+    screen_w, screen_h = desktop.x.screen_size()
+    monitors = answered(r["monitors"])
+    assert [m["size"] for m in monitors] == [{"width": screen_w, "height": screen_h}]
+    assert answered(r["splash_decorated"]) is False
+    assert answered(r["splash_resizable"]) is False
+    assert answered(r["splash_maximizable"]) is False
+    assert answered(r["splash_title"]) == "Quorvale Client"
+    assert "nowhere" in refused(r["no_such_window"])
+    assert answered(r["permission"]) == "denied"
+    assert answered(r["granted"]) is False
+    matches = answered(r["cli"])["args"]
+    assert matches["title"]["value"] == TITLE
+    assert matches["server"]["value"] == companion.url + "commands.html"
+
+    # Refused features name their allowlist entry and change nothing.
+    for key, entry in [("close", "window.close"), ("set_size", "window.set_size"), ("app_hide", "app.hide"),
+                       ("execute", "shell.execute")]:
+        assert f"`{entry}` is not in the page-API allowlist" in refused(r[key]), key
+    assert "`fs` is not enabled" in refused(r["unknown_module"])
+    assert main_window.mapped and main_window.exists()
+    assert (main_window.geometry().width, main_window.geometry().height) == (geometry.width, geometry.height)
+
+    # Shell open: the pattern decides; a match goes to the desktop's default handler.
+    for key in ("open_ftp", "open_capitals"):
+        text = refused(r[key])
+        assert "position 0" in text and PATTERN in text, text
+    assert answered(r["open_mail"]) is None
+    assert wait_until(lambda: record.exists() and record.read_text(), 20,
+                      message="the mail handler's record") == "mailto:ab@example.com"
+
+    # Events reach the listeners of the page; an ended listener hears nothing more.
+    events = r["events"]
+    assert answered(events["first"])["payload"] == {"n": 1}
+    assert answered(events["second"])["payload"] == {"n": 2}
+    assert events["first_count"] == 1
+    assert "no valid event name" in refused(r["bad_event_name"])
+    assert app.running
+
+
+def test_same_page_by_ip_address_is_refused(desktop, companion, client_app):
+    companion.set_page("/refused.html", REFUSED_PAGE)
+    url = f"http://127.0.0.1:{companion.port}/refused.html"
+    app = desktop.launch(client_app, "--server", url, "--title", TITLE, name="client")
+
+    report = companion.wait_for_report(lambda r: r.get("kind") == "refused", timeout=60)
+    assert not report.get("missing"), "the page-API object is missing"
+    assert report["location"] == url
+    for key, result in report["results"].items():
+        text = refused(result)
+        assert text.startswith("Scope not defined for URL `" + url + "`"), (key, text)
+    assert app.running

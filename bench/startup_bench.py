@@ -58,6 +58,20 @@ def available_subjects(names, setting):
     return chosen
 
 
+def private_copy(executable, work_dir):
+    """A copy of the client with its resource folder, so that a rebuild during the run
+    (others share build/) cannot pull the executable away between two starts."""
+    if not os.access(executable, os.X_OK):
+        return executable
+    folder = os.path.join(work_dir, "client")
+    os.makedirs(os.path.join(folder, "bin"))
+    copy = shutil.copy2(executable, os.path.join(folder, os.path.basename(executable)))
+    config = os.path.join(os.path.dirname(executable), "bin", "config.json")
+    if os.path.exists(config):
+        shutil.copy2(config, os.path.join(folder, "bin", "config.json"))
+    return copy
+
+
 def main():
     options = parse_arguments()
     build_dir = os.path.abspath(options.build_dir)
@@ -71,7 +85,8 @@ def main():
                 CompanionServer(readiness="hold") as companion, \
                 Desktop(os.path.join(work_dir, "desktop")) as desktop:
             setting = Setting(
-                client=options.client or os.path.join(build_dir, "app", "quorvale-client"),
+                client=private_copy(options.client or os.path.join(build_dir, "app", "quorvale-client"),
+                                    work_dir),
                 minimal=os.path.join(build_dir, "bench", "bench-minimal-webview"),
                 chromium=options.chromium, splash_url=site.splash_url, companion_url=companion.url)
             subjects = available_subjects([name.strip() for name in options.only.split(",") if name.strip()],

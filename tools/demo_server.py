@@ -107,33 +107,34 @@ def readiness_handler(delay):
     return announce
 
 
-async def serve_readiness(delay):
+async def serve(page_port, delay):
+    """Listens on both endpoints, then announces the page's address, then serves until
+    SIGTERM or SIGINT."""
     stop = asyncio.get_running_loop().create_future()
     for signal_number in (signal.SIGTERM, signal.SIGINT):
         asyncio.get_running_loop().add_signal_handler(signal_number, stop.set_result, None)
     async with websockets.serve(readiness_handler(delay), READINESS_HOST, READINESS_PORT,
                                 process_request=reject_other_paths):
+        print(f"http://localhost:{page_port}/", flush=True)
+        print(f"readiness: ws://{READINESS_HOST}:{READINESS_PORT}{READINESS_PATH}, "
+              f"\"on_ready\" after {delay:g} s", flush=True)
         await stop
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0, help="page port (default: a free one)")
-    parser.add_argument("--ready-delay", type=float, default=2.0,
-                        help="seconds before \"on_ready\" is sent (default 2)")
+    parser.add_argument("--ready-delay", type=float, default=5.0,
+                        help="seconds before \"on_ready\" is sent (default 5: time to see the splash)")
     options = parser.parse_args()
 
     page_server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), DemoPageHandler)
     page_server.daemon_threads = True
-    port = page_server.server_address[1]
     threading.Thread(target=page_server.serve_forever, daemon=True).start()
-    print(f"http://localhost:{port}/", flush=True)
-    print(f"readiness: ws://{READINESS_HOST}:{READINESS_PORT}{READINESS_PATH}, "
-          f"\"on_ready\" after {options.ready_delay:g} s", flush=True)
     try:
-        asyncio.run(serve_readiness(options.ready_delay))
+        asyncio.run(serve(page_server.server_address[1], options.ready_delay))
     except OSError as error:
-        print(f"cannot listen on {READINESS_HOST}:{READINESS_PORT}: {error}", file=sys.stderr)
+        print(f"demo server: cannot listen on {READINESS_HOST}:{READINESS_PORT}: {error}", file=sys.stderr)
         return 1
     finally:
         page_server.shutdown()

@@ -29,7 +29,8 @@ std::string refusal(bool window_named, bool address_matched, std::string_view la
     } else if (address_matched) {
         text = "Scope not defined for window `" + std::string(label) + "`.";
     } else {
-        text = "Scope not defined for window `" + std::string(label) + "` and URL `" + std::string(url) + "`.";
+        text =
+            "Scope not defined for window `" + std::string(label) + "` and URL `" + std::string(url) + "`.";
     }
     return text + std::string(remote_access_docs);
 }
@@ -43,7 +44,8 @@ bool is_app_origin(std::string_view page_url) {
 }
 
 Result<const RemoteOriginAccess*> match_remote_origin(const SecuritySettings& security,
-                                                      std::string_view window_label, std::string_view page_url) {
+                                                      std::string_view window_label,
+                                                      std::string_view page_url) {
     if (is_app_origin(page_url)) return static_cast<const RemoteOriginAccess*>(nullptr);
     auto address = parse_web_address(page_url);
     bool window_named = false;

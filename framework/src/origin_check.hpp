@@ -15,7 +15,8 @@ bool is_app_origin(std::string_view page_url);
 // requests: null for pages of the app origin, which always may; the refusal text when
 // no rule covers the page.
 Result<const RemoteOriginAccess*> match_remote_origin(const SecuritySettings& security,
-                                                      std::string_view window_label, std::string_view page_url);
+                                                      std::string_view window_label,
+                                                      std::string_view page_url);
 
 // May the page send the application's own commands?
 Result<> check_remote_origin(const SecuritySettings& security, std::string_view window_label,

@@ -41,7 +41,8 @@ Result<json> open_address(const AppContext& context, const json& args) {
         if (args.contains("path")) address = &args["path"];
         if (args.contains("with")) program = &args["with"];
     }
-    if (address == nullptr || !address->is_string()) return fail("shell.open: argument at position 0 must be a text");
+    if (address == nullptr || !address->is_string())
+        return fail("shell.open: argument at position 0 must be a text");
     if (program != nullptr && !program->is_null() && !program->is_string()) {
         return fail("shell.open: argument at position 1 must be a text");
     }

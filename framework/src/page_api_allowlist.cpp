@@ -102,9 +102,11 @@ Result<PageApiFeature> allowed_page_api_feature(const PageApiAllowlist& allowlis
                                                 std::string_view module_and_feature) {
     std::size_t dot = module_and_feature.find('.');
     std::string_view module = module_and_feature.substr(0, dot);
-    std::string_view feature = dot == std::string_view::npos ? std::string_view() : module_and_feature.substr(dot + 1);
+    std::string_view feature =
+        dot == std::string_view::npos ? std::string_view() : module_and_feature.substr(dot + 1);
 
-    bool module_known = std::any_of(features.begin(), features.end(), [&](const FeatureRow& row) { return row.module == module; });
+    bool module_known = std::any_of(features.begin(), features.end(),
+                                    [&](const FeatureRow& row) { return row.module == module; });
     if (!module_known) {
         return fail("The page-API module `" + std::string(module) +
                     "` is not enabled: one of its features must be enabled in the allowlist." +

@@ -20,11 +20,15 @@ struct WindowListeners {
 
 // Keyed by window; entries of closed windows are dropped on the next emit.
 class ListenerRegistry {
-public:
+  public:
     void add(const WindowRef& window, std::uint64_t callback, std::string event) {
         std::lock_guard lock(mutex_);
         auto& entry = by_window_[window.entry().get()];
-        entry.window = window.entry();
+        // A new window may reuse a closed one's address: its listeners are not inherited.
+        if (entry.window.lock() != window.entry()) {
+            entry.event_by_callback.clear();
+            entry.window = window.entry();
+        }
         entry.event_by_callback[callback] = std::move(event);
     }
 
@@ -46,7 +50,7 @@ public:
         return callbacks;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::map<const WindowEntry*, WindowListeners> by_window_;
 };
@@ -59,8 +63,8 @@ ListenerRegistry& registry() {
 // The names pages can give events, so that a name is always safe to pass around.
 bool is_valid_event_name(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
-               c == ':' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '/' || c == ':' || c == '_';
     });
 }
 
@@ -70,7 +74,8 @@ Result<std::string> event_name(const nlohmann::json& args) {
     }
     std::string name = args["event"].get<std::string>();
     if (!is_valid_event_name(name)) {
-        return fail("event: `" + name + "` is no valid event name (letters, digits, '-', '/', ':' and '_' only)");
+        return fail("event: `" + name +
+                    "` is no valid event name (letters, digits, '-', '/', ':' and '_' only)");
     }
     return name;
 }
@@ -102,7 +107,8 @@ Result<nlohmann::json> end_event_listener(const WindowRef& requester, const nloh
     return nlohmann::json(nullptr);
 }
 
-Result<nlohmann::json> emit_event(const AppInstance& app, const WindowRef& requester, const nlohmann::json& args) {
+Result<nlohmann::json> emit_event(const AppInstance& app, const WindowRef& requester,
+                                  const nlohmann::json& args) {
     auto name = event_name(args);
     if (!name) return fail(std::move(name).error().description);
     nlohmann::json payload = args.contains("payload") ? args["payload"] : nlohmann::json(nullptr);

@@ -11,6 +11,7 @@ namespace framework::detail {
 // page reaches the registered callbacks of every window's page.
 Result<nlohmann::json> listen_to_event(const WindowRef& requester, const nlohmann::json& args);
 Result<nlohmann::json> end_event_listener(const WindowRef& requester, const nlohmann::json& args);
-Result<nlohmann::json> emit_event(const AppInstance& app, const WindowRef& requester, const nlohmann::json& args);
+Result<nlohmann::json> emit_event(const AppInstance& app, const WindowRef& requester,
+                                  const nlohmann::json& args);
 
 }  // namespace framework::detail

@@ -44,8 +44,12 @@ Result<WindowParts> parts_of(const WindowRef& window) {
     return parts;
 }
 
-json point_json(int x, int y) { return json{{"x", x}, {"y", y}}; }
-json size_json(int width, int height) { return json{{"width", width}, {"height", height}}; }
+json point_json(int x, int y) {
+    return json{{"x", x}, {"y", y}};
+}
+json size_json(int width, int height) {
+    return json{{"width", width}, {"height", height}};
+}
 
 GdkRectangle frame_extents(const WindowParts& parts) {
     GdkRectangle frame{};
@@ -102,7 +106,8 @@ GdkMonitor* current_monitor(const WindowParts& parts, GdkDisplay* display) {
 GdkMonitor* primary_monitor(GdkDisplay* display) {
     GdkMonitor* primary = gdk_display_get_primary_monitor(display);
     // X servers without a primary output (Xvfb) still have a first one.
-    if (primary == nullptr && gdk_display_get_n_monitors(display) > 0) primary = gdk_display_get_monitor(display, 0);
+    if (primary == nullptr && gdk_display_get_n_monitors(display) > 0)
+        primary = gdk_display_get_monitor(display, 0);
     return primary;
 }
 
@@ -116,7 +121,8 @@ json all_monitors(GdkDisplay* display) {
 
 const WindowSettings* settings_of(const AppInstance& app, const std::string& label) {
     const auto& windows = app_context_of(app).window_settings;
-    auto it = std::find_if(windows.begin(), windows.end(), [&](const WindowSettings& w) { return w.label == label; });
+    auto it = std::find_if(windows.begin(), windows.end(),
+                           [&](const WindowSettings& w) { return w.label == label; });
     return it == windows.end() ? nullptr : &*it;
 }
 

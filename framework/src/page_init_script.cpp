@@ -227,6 +227,8 @@ constexpr const char* script = R"js((function () {
 
 }  // namespace
 
-const char* page_init_script() { return script; }
+const char* page_init_script() {
+    return script;
+}
 
 }  // namespace framework::detail

@@ -15,9 +15,9 @@ struct Opener {
 };
 
 constexpr std::array openers{
-    Opener{"xdg-open", {}},         Opener{"gio", "open"},           Opener{"sensible-browser", {}},
-    Opener{"x-www-browser", {}},    Opener{"firefox", {}},           Opener{"firefox-esr", {}},
-    Opener{"chromium", {}},         Opener{"google-chrome", {}},
+    Opener{"xdg-open", {}},      Opener{"gio", "open"},       Opener{"sensible-browser", {}},
+    Opener{"x-www-browser", {}}, Opener{"firefox", {}},       Opener{"firefox-esr", {}},
+    Opener{"chromium", {}},      Opener{"google-chrome", {}},
 };
 
 Result<> launch_default(const std::string& address) {
@@ -38,7 +38,8 @@ Result<> launch_with(const Opener& opener, const std::string& address) {
     argv.push_back(nullptr);
     g_autoptr(GError) error = nullptr;
     // The argument vector goes to the program as it is: no shell parses the address.
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                       &error)) {
         return fail(error != nullptr ? error->message : "could not start " + name);
     }
     return {};

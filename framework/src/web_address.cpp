@@ -10,10 +10,18 @@
 namespace framework::detail {
 namespace {
 
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char to_ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_ascii_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_ascii_hex(char c) {
+    return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+char to_ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string ascii_lower(std::string_view text) {
     std::string lowered(text);
@@ -47,7 +55,9 @@ std::optional<unsigned> default_port(std::string_view scheme) {
     return std::nullopt;
 }
 
-bool is_special(std::string_view scheme) { return default_port(scheme).has_value() || scheme == "file"; }
+bool is_special(std::string_view scheme) {
+    return default_port(scheme).has_value() || scheme == "file";
+}
 
 std::string percent_decode(std::string_view text) {
     std::string decoded;
@@ -69,14 +79,17 @@ bool is_forbidden_host_char(char c) {
     return byte < 0x20 || byte == 0x7f || forbidden.find(c) != std::string_view::npos;
 }
 
-bool is_forbidden_domain_char(char c) { return is_forbidden_host_char(c) || c == '%'; }
+bool is_forbidden_domain_char(char c) {
+    return is_forbidden_host_char(c) || c == '%';
+}
 
 std::vector<std::string_view> split_labels(std::string_view host) {
     std::vector<std::string_view> labels;
     std::size_t start = 0;
     while (true) {
         std::size_t dot = host.find('.', start);
-        labels.push_back(host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        labels.push_back(
+            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
@@ -148,7 +161,8 @@ std::optional<std::string> parse_ipv4(std::string_view host) {
 
 bool looks_like_ipv6(std::string_view inner) {
     if (inner.find(':') == std::string_view::npos) return false;
-    return std::all_of(inner.begin(), inner.end(), [](char c) { return is_ascii_hex(c) || c == ':' || c == '.'; });
+    return std::all_of(inner.begin(), inner.end(),
+                       [](char c) { return is_ascii_hex(c) || c == ':' || c == '.'; });
 }
 
 struct HostPart {
@@ -246,13 +260,15 @@ std::optional<WebAddress> parse_web_address(std::string_view text) {
             port = port * 10 + static_cast<unsigned>(c - '0');
             if (port > 65535) return std::nullopt;
         }
-        if (default_port(address.scheme) != static_cast<unsigned>(port)) address.port = static_cast<unsigned>(port);
+        if (default_port(address.scheme) != static_cast<unsigned>(port))
+            address.port = static_cast<unsigned>(port);
     }
 
     if (address.scheme == "file" && host_text.empty()) return address;
     auto host = parse_host(host_text, special);
     if (!host) return std::nullopt;
-    if (address.scheme == "file" && host->kind == HostKind::domain && host->text == "localhost") return address;
+    if (address.scheme == "file" && host->kind == HostKind::domain && host->text == "localhost")
+        return address;
     address.host_kind = host->kind;
     address.host = std::move(host->text);
     return address;

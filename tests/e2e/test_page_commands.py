@@ -40,7 +40,15 @@ COMMANDS_PAGE = PAGE_HEAD + """
 (async function () {
   const Q = window.__QUORVALE__;
   if (!Q) { await send({ kind: 'commands', missing: true }); return; }
-  // "main" is shown once the readiness endpoint says so; the window queries below are
+  // While the readiness wait holds, "main" is hidden and "splash" is still there.
+  const early = {};
+  early.visible = await settle(Q.window.isVisible());
+  early.splash_decorated = await settle(Q.window.of('splash').isDecorated());
+  early.splash_resizable = await settle(Q.window.of('splash').isResizable());
+  early.splash_maximizable = await settle(Q.window.of('splash').isMaximizable());
+  early.splash_title = await settle(Q.window.of('splash').title());
+  await send({ kind: 'early', results: early });
+  // The test then lets the readiness endpoint reveal "main"; the window queries below are
   // about the shown window.
   const deadline = Date.now() + 30000;
   while (!(await settle(Q.window.isVisible())).value && Date.now() < deadline) {
@@ -67,11 +75,7 @@ COMMANDS_PAGE = PAGE_HEAD + """
   r.decorated = await settle(Q.window.isDecorated());
   r.scale = await settle(Q.window.scaleFactor());
   r.monitors = await settle(Q.window.availableMonitors());
-  r.splash_decorated = await settle(Q.window.of('splash').isDecorated());
-  r.splash_resizable = await settle(Q.window.of('splash').isResizable());
-  r.splash_maximizable = await settle(Q.window.of('splash').isMaximizable());
-  r.splash_title = await settle(Q.window.of('splash').title());
-  r.no_such_window = await settle(Q.window.of('nowhere').title());
+  r.splash_gone = await settle(Q.window.of('splash').title());
   r.close = await settle(Q.window.close());
   r.set_size = await settle(Q.window.setSize({ width: 10, height: 10 }));
   r.app_hide = await settle(Q.app.hide());
@@ -164,6 +168,14 @@ def test_localhost_page_in_main_gets_commands_and_page_api(desktop, companion, c
     app = desktop.launch(client_app, "--server", companion.url + "commands.html", "--title", TITLE,
                          name="client")
     address = navigation_address(app)
+
+    early = companion.wait_for_report(lambda r: r.get("kind") == "early", timeout=60)["results"]
+    assert answered(early["visible"]) is False
+    assert answered(early["splash_decorated"]) is False
+    assert answered(early["splash_resizable"]) is False
+    assert answered(early["splash_maximizable"]) is False
+    assert answered(early["splash_title"]) == "Quorvale Client"
+
     companion.readiness.wait_for_connections(1)
     companion.readiness.send("on_ready")
     # The setup hook gives "main" the title; no other window has it.
@@ -199,11 +211,8 @@ def test_localhost_page_in_main_gets_commands_and_page_api(desktop, companion, c
     screen_w, screen_h = desktop.x.screen_size()
     monitors = answered(r["monitors"])
     assert [m["size"] for m in monitors] == [{"width": screen_w, "height": screen_h}]
-    assert answered(r["splash_decorated"]) is False
-    assert answered(r["splash_resizable"]) is False
-    assert answered(r["splash_maximizable"]) is False
-    assert answered(r["splash_title"]) == "Quorvale Client"
-    assert "nowhere" in refused(r["no_such_window"])
+    # The readiness link closed "splash"; a window query names the missing label.
+    assert "`splash`" in refused(r["splash_gone"])
     assert answered(r["permission"]) == "denied"
     assert answered(r["granted"]) is False
     matches = answered(r["cli"])["args"]
@@ -246,4 +255,29 @@ def test_same_page_by_ip_address_is_refused(desktop, companion, client_app):
     for key, result in report["results"].items():
         text = refused(result)
         assert text.startswith("Scope not defined for URL `" + url + "`"), (key, text)
+    assert app.running
+
+
+def test_ctrl_shift_i_toggles_the_web_inspector(desktop, companion, client_app):
+    """The inspector opens docked inside "main", so the page's own height shrinks while it is
+    open and comes back when the same keys close it."""
+    app = desktop.launch(client_app, "--server", companion.url, "--title", TITLE, name="client")
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    main_window = wait_until(lambda: desktop.windows.by_title(app.pid, TITLE), 30, message="main")[0]
+    main_window.wait_mapped()
+    companion.wait_for_report(lambda r: r.get("kind") == "load" and r.get("visibility") == "visible")
+    page_height = int(companion.reports()[-1]["h"])
+
+    def press_ctrl_shift_i():
+        desktop.x.run(["xdotool", "windowactivate", "--sync", str(main_window.id)], check=False)
+        desktop.x.run(["xdotool", "key", "--clearmodifiers", "ctrl+shift+i"])
+
+    def latest_height():
+        return int(companion.reports()[-1]["h"])
+
+    press_ctrl_shift_i()
+    wait_until(lambda: latest_height() < page_height - 100, 30, message="the page to make room for the inspector")
+    press_ctrl_shift_i()
+    wait_until(lambda: latest_height() >= page_height - 2, 30, message="the page to get its height back")
     assert app.running

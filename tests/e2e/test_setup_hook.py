@@ -49,19 +49,22 @@ def assert_zoom_fits(report, geometry):
     assert abs(int(report["h"]) - expected_h) <= 2, (report, geometry)
 
 
+class AppFolder:
+    """A copy of the client in a folder of its own, so a test can shape bin/config.json."""
+
+    def __init__(self, root, client_app):
+        (root / "bin").mkdir(parents=True)
+        shutil.copy2(client_app, root / "quorvale-client")
+        self.root = root
+        self.client = str(root / "quorvale-client")
+
+    def write_config(self, text):
+        (self.root / "bin" / "config.json").write_text(text, encoding="utf-8")
+
+
 @pytest.fixture
 def app_folder(tmp_path, client_app):
-    """A copy of the client in a folder of its own, so a test can shape bin/config.json."""
-    folder = tmp_path / "app"
-    (folder / "bin").mkdir(parents=True)
-    shutil.copy2(client_app, folder / "quorvale-client")
-
-    def write_config(text):
-        (folder / "bin" / "config.json").write_text(text, encoding="utf-8")
-
-    folder.write_config = write_config
-    folder.client = str(folder / "quorvale-client")
-    return folder
+    return AppFolder(tmp_path / "app", client_app)
 
 
 def test_command_line_sets_title_address_size_and_zoom(desktop, companion, client_app):
@@ -74,8 +77,10 @@ def test_command_line_sets_title_address_size_and_zoom(desktop, companion, clien
     item = desktop.tray.wait_for_item(pid=app.pid)
     wait_until(lambda: item.properties().get("Title") == "Ledger T", 20, message="tray title")
 
-    # Still hidden while the readiness wait holds; sized and centred all the same.
+    # Still hidden while the readiness wait holds, and already at its size.
     assert not main_window.mapped
+    hidden = main_window.geometry()
+    assert (hidden.width, hidden.height) == (1920, 1010)
     wait_until(lambda: any(path.startswith("/") for _, path in companion.requests), 30,
                message="main's page request")
 
@@ -83,11 +88,13 @@ def test_command_line_sets_title_address_size_and_zoom(desktop, companion, clien
     main_window.wait_mapped()
     geometry = main_window.geometry()
     screen_w, screen_h = desktop.x.screen_size()
-    assert (geometry.width, geometry.height) == (1920, 1010)
-    assert abs(geometry.center[0] - screen_w / 2) <= 1
-    frame = main_window.frame_extents() or (0, 0, 0, 0)
-    # Centred as a whole, title bar included.
+    frame = main_window.frame_extents() or (0, 0, 0, 0)  # left, right, top, bottom
+    # The window manager may take the frame's borders off a screen-wide window.
+    assert 1920 - frame[0] - frame[1] <= geometry.width <= 1920 and geometry.height == 1010, (geometry, frame)
+    # Centred as a whole, frame included.
+    outer_center_x = geometry.x - frame[0] + (geometry.width + frame[0] + frame[1]) / 2
     outer_center_y = geometry.y - frame[2] + (geometry.height + frame[2] + frame[3]) / 2
+    assert abs(outer_center_x - screen_w / 2) <= 1, (geometry, frame)
     assert abs(outer_center_y - screen_h / 2) <= 1, (geometry, frame)
     assert not main_window.maximized
 
@@ -97,31 +104,39 @@ def test_command_line_sets_title_address_size_and_zoom(desktop, companion, clien
     assert splash is None or not splash.mapped
 
 
-def test_max_maximizes_on_ready_and_resizes_refit_the_zoom(desktop, companion, client_app):
+def test_max_maximizes_main_when_ready(desktop, companion, client_app):
     app = desktop.launch(client_app, "--server", companion.url, "--max", name="client")
     main_window = window_by_role(desktop, app, "main")
     companion.readiness.wait_for_connections(1)
+    assert not main_window.mapped
     companion.readiness.send("on_ready")
     main_window.wait_mapped()
     wait_until(lambda: main_window.maximized, 20, message="main maximized")
 
-    # A resize after the reveal brings a new zoom: unmaximize and make it small.
-    desktop.x.run(["xdotool", "windowstate", "--remove", "MAXIMIZED_VERT,MAXIMIZED_HORZ",
-                   str(main_window.id)], check=False)
-    desktop.x.run(["xdotool", "windowsize", str(main_window.id), "900", "600"])
 
-    def refitted():
-        geometry = main_window.geometry()
-        if (geometry.width, geometry.height) != (900, 600):
-            return None
-        expected = css_size(900, 600)
-        for report in reversed(companion.reports()):
-            if report.get("kind") == "resize" and abs(int(report["w"]) - expected[0]) <= 2 \
-                    and abs(int(report["h"]) - expected[1]) <= 2:
+def test_resizing_main_after_the_reveal_refits_the_zoom(desktop, companion, client_app):
+    app = desktop.launch(client_app, "--server", companion.url, name="client")
+    main_window = window_by_role(desktop, app, "main")
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    main_window.wait_mapped()
+    companion.wait_for_report(lambda r: int(r.get("w", 0)) > 0 and r["url"] == companion.url)
+
+    for width, height in [(900, 600), (1500, 700)]:
+        desktop.x.run(["xdotool", "windowsize", str(main_window.id), str(width), str(height)])
+
+        def refitted():
+            geometry = main_window.geometry()
+            if (geometry.width, geometry.height) != (width, height):
+                return None
+            expected = css_size(width, height)
+            latest = [r for r in companion.reports() if int(r.get("w", 0)) > 0]
+            report = latest[-1] if latest else None
+            if report and abs(int(report["w"]) - expected[0]) <= 2 and abs(int(report["h"]) - expected[1]) <= 2:
                 return report
-        return None
+            return None
 
-    wait_until(refitted, 30, message="the zoom refitted to 900 x 600")
+        wait_until(refitted, 30, message=f"the zoom refitted to {width} x {height}")
 
 
 def test_without_server_the_configuration_file_applies(desktop, companion, app_folder):

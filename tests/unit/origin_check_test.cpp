@@ -38,7 +38,8 @@ void expect_outcome(const SecuritySettings& security, const Case& c) {
     const std::string url_part = std::string("URL `") + c.url + "`";
     const std::string window_part = std::string("window `") + c.label + "`";
     EXPECT_EQ(text.rfind("Scope not defined for ", 0), 0u) << text;
-    EXPECT_NE(text.find("RemoteOriginAccess in framework/include/framework/context.hpp"), std::string::npos) << text;
+    EXPECT_NE(text.find("RemoteOriginAccess in framework/include/framework/context.hpp"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find(url_part) != std::string::npos, c.outcome != Outcome::names_window) << text;
     EXPECT_EQ(text.find(window_part) != std::string::npos, c.outcome != Outcome::names_url) << text;
 }
@@ -97,7 +98,8 @@ TEST(RemoteOriginCheck, WindowLabelComparedByteForByte) {
 TEST(RemoteOriginCheck, RuleSchemeAndLaterRules) {
     SecuritySettings security;
     security.remote_access.push_back(RemoteOriginAccess{"secure.test", {"main"}, {}, "https", true});
-    security.remote_access.push_back(RemoteOriginAccess{"localhost", {"tools", "main"}, {}, std::nullopt, true});
+    security.remote_access.push_back(
+        RemoteOriginAccess{"localhost", {"tools", "main"}, {}, std::nullopt, true});
     const Case cases[] = {
         {"main", "https://secure.test/", Outcome::pass},
         {"main", "http://secure.test/", Outcome::names_url},

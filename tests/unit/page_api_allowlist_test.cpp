@@ -49,18 +49,20 @@ TEST(PageApiAllowlist, ClientCarriesOutTheEnabledFeatures) {
 
 TEST(PageApiAllowlist, RefusedFeaturesNameTheirEntry) {
     const char* refused[] = {
-        "app.show",          "app.hide",        "window.create",       "window.close",
-        "window.set_size",   "window.maximize", "window.set_title",    "window.start_dragging",
-        "window.set_focus",  "shell.execute",   "shell.spawn",         "shell.kill_child",
-        "notification.send", "window.",         "window.Inner_size",   "app.version.extra",
+        "app.show",          "app.hide",        "window.create",     "window.close",
+        "window.set_size",   "window.maximize", "window.set_title",  "window.start_dragging",
+        "window.set_focus",  "shell.execute",   "shell.spawn",       "shell.kill_child",
+        "notification.send", "window.",         "window.Inner_size", "app.version.extra",
     };
     for (const char* request : refused) {
         SCOPED_TRACE(request);
         auto result = allowed_page_api_feature(client_allowlist(), request);
         ASSERT_FALSE(result.has_value());
         const std::string& text = result.error().description;
-        EXPECT_EQ(text.rfind("`" + std::string(request) + "` is not in the page-API allowlist.", 0), 0u) << text;
-        EXPECT_NE(text.find("PageApiAllowlist in framework/include/framework/context.hpp"), std::string::npos);
+        EXPECT_EQ(text.rfind("`" + std::string(request) + "` is not in the page-API allowlist.", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("PageApiAllowlist in framework/include/framework/context.hpp"),
+                  std::string::npos);
     }
 }
 
@@ -69,7 +71,8 @@ TEST(PageApiAllowlist, UnknownModulesAreNotEnabled) {
         SCOPED_TRACE(request);
         auto result = allowed_page_api_feature(client_allowlist(), request);
         ASSERT_FALSE(result.has_value());
-        EXPECT_NE(result.error().description.find("is not enabled"), std::string::npos) << result.error().description;
+        EXPECT_NE(result.error().description.find("is not enabled"), std::string::npos)
+            << result.error().description;
     }
 }
 
@@ -91,7 +94,8 @@ TEST(PageApiAllowlist, FeaturesOfAnEmptyAllowlistAreRefusedByTheirFlag) {
         SCOPED_TRACE(c.request);
         auto result = allowed_page_api_feature(framework::PageApiAllowlist{}, c.request);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().description.rfind("`" + std::string(c.entry) + "` is not in the page-API allowlist, so `" +
+        EXPECT_EQ(result.error().description.rfind("`" + std::string(c.entry) +
+                                                       "` is not in the page-API allowlist, so `" +
                                                        c.request + "` is refused.",
                                                    0),
                   0u)

@@ -106,8 +106,12 @@ std::string user_name_or_unknown(std::optional<std::string> name) {
     return std::move(*name);
 }
 
-std::string os_user_name() { return user_name_or_unknown(read_login_name()); }
+std::string os_user_name() {
+    return user_name_or_unknown(read_login_name());
+}
 
-void get_user_name(framework::CommandReply reply) { framework::answer_command(std::move(reply), os_user_name()); }
+void get_user_name(framework::CommandReply reply) {
+    framework::answer_command(std::move(reply), os_user_name());
+}
 
 }  // namespace quorvale::api

@@ -78,6 +78,8 @@ void apply_window_settings(App& app, WindowEntry& entry) {
     const WindowSettings& settings = entry.settings;
     GtkWindow* window = entry.window;
     gtk_window_set_title(window, settings.caption.c_str());
+    // The label as WM_WINDOW_ROLE lets session tools (and our tests) tell the windows apart.
+    gtk_window_set_role(window, settings.label.c_str());
     gtk_window_set_decorated(window, settings.decorated);
     gtk_window_set_resizable(window, settings.resizable);
     gtk_window_set_deletable(window, settings.closable);
@@ -138,6 +140,9 @@ Result<std::shared_ptr<WindowEntry>> create_window(App& app, const WindowSetting
         } else {
             gtk_widget_show(window);
         }
+    } else {
+        // A hidden window still gets its native window, so monitor queries have a place.
+        gtk_widget_realize(window);
     }
     return entry;
 }

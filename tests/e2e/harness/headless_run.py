@@ -9,6 +9,7 @@ program reveals, then ends the program through its tray's "Quit" entry.
 """
 
 import argparse
+import glob
 import os
 import shutil
 import subprocess
@@ -52,6 +53,8 @@ def visible_windows(desktop, pid):
 
 def run(program, args, screenshot_dir, timeout):
     os.makedirs(screenshot_dir, exist_ok=True)
+    for stale in glob.glob(os.path.join(screenshot_dir, "0*.png")) + glob.glob(os.path.join(screenshot_dir, "client.std*")):
+        os.remove(stale)  # screenshots of an earlier run would mislead
     saved = []
     with tempfile.TemporaryDirectory(prefix="quorvale-run-") as root, Desktop(root) as desktop:
         app = desktop.launch(program, *args, name="client")

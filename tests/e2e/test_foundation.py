@@ -16,25 +16,22 @@ FATAL_PREFIX = "fatal: "
 EXIT_FATAL = 101
 
 
-def start_windows(desktop, app, timeout=30):
-    """("main", "splash") once both exist on the X server and "splash" is mapped.
+def visible_labels(desktop, app):
+    app.assert_running()
+    return {window.role: window for window in desktop.windows.of_pid(app.pid) if window.mapped}
 
-    Windows carry their label as WM_WINDOW_ROLE; without roles the one mapped window of
-    the two is taken for "splash"."""
+
+def start_windows(desktop, app, timeout=30):
+    """("main", "splash") once both exist on the X server and "splash" is mapped; the
+    framework gives each window its label as WM_WINDOW_ROLE."""
     seen = []
 
     def probe():
         app.assert_running()
-        windows = desktop.windows.of_pid(app.pid)
-        seen[:] = windows
-        by_role = {window.role: window for window in windows}
-        if "main" in by_role and "splash" in by_role:
-            return (by_role["main"], by_role["splash"]) if by_role["splash"].mapped else None
-        if len(windows) == 2 and all(window.role is None for window in windows):
-            mapped = [window for window in windows if window.mapped]
-            if len(mapped) == 1:
-                hidden = next(window for window in windows if window != mapped[0])
-                return hidden, mapped[0]
+        seen[:] = desktop.windows.of_pid(app.pid)
+        by_role = {window.role: window for window in seen}
+        if "main" in by_role and "splash" in by_role and by_role["splash"].mapped:
+            return by_role["main"], by_role["splash"]
         return None
 
     try:
@@ -45,14 +42,8 @@ def start_windows(desktop, app, timeout=30):
 
 
 def wait_for_splash(desktop, app, timeout=30):
-    """The mapped "splash" (by role, or the program's only mapped window)."""
-    def probe():
-        app.assert_running()
-        visible = [window for window in desktop.windows.of_pid(app.pid) if window.mapped]
-        by_role = [window for window in visible if window.role == "splash"]
-        return by_role[0] if by_role else (visible[0] if len(visible) == 1 else None)
-
-    return wait_until(probe, timeout, message="the splash window to be mapped")
+    return wait_until(lambda: visible_labels(desktop, app).get("splash"), timeout,
+                      message="\"splash\" to be mapped")
 
 
 def launch_client(desktop, client_app, *args):
@@ -86,15 +77,16 @@ def test_start_shows_only_the_splash_whatever_the_command_line(desktop, companio
         "\"main\" must stay hidden while the readiness wait runs"
 
 
-@pytest.mark.parametrize("readiness", [
-    pytest.param("hold", id="while-the-readiness-wait-blocks-a-worker"),
-    pytest.param("silent", id="while-the-handshake-is-done-and-nothing-arrives"),
+@pytest.mark.parametrize("readiness, worker_blocked", [
+    # Pings keep the wait's receive going for ever: an exit that waited for workers
+    # would never come.
+    pytest.param("hold", True, id="while-the-readiness-wait-blocks-a-worker"),
+    # The wait ends at once and the program reveals "main" itself.
+    pytest.param("close", False, id="after-the-readiness-wait-ended"),
 ])
-def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, readiness):
+def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, readiness, worker_blocked):
     companion.readiness.mode = readiness
     app = launch_client(desktop, client_app, "--server", companion.url)
-    wait_for_splash(desktop, app)
-    # The start-up task is now blocked in its receive on the readiness connection.
     companion.readiness.wait_for_connections(1)
 
     item = desktop.tray.wait_for_item(pid=app.pid)
@@ -102,7 +94,9 @@ def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, read
     menu = item.menu()
     assert [entry.label for entry in menu.entries()] == ["Quit"]
     assert menu.entries()[0].enabled
-    assert companion.readiness.open_connections() == 1
+    if worker_blocked:
+        wait_for_splash(desktop, app)
+        assert companion.readiness.open_connections() == 1, "the readiness wait should still be blocked"
 
     item.activate_label("Quit")
 
@@ -113,13 +107,13 @@ def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, read
 
 def test_closing_the_splash_alone_keeps_the_program_running(desktop, companion, client_app):
     app = launch_client(desktop, client_app, "--server", companion.url)
-    splash = wait_for_splash(desktop, app)
+    main_window, splash = start_windows(desktop, app)
 
     splash.close()
 
     splash.wait_gone()
-    assert holds_for(lambda: app.running, 2.0), \
-        f"the program ended with {app.returncode} after \"splash\" closed"
+    assert holds_for(lambda: app.running and main_window.exists() and not main_window.mapped, 2.0), \
+        f"after \"splash\" closed the program must run on with \"main\" hidden (exit code {app.returncode})"
     assert desktop.tray.wait_for_item(pid=app.pid).menu_labels() == ["Quit"]
 
 
@@ -133,10 +127,8 @@ def test_closing_the_last_window_ends_the_program_with_0(desktop, companion, cli
 
     # The program itself closes "splash" and shows "main", which is then its only window.
     def only_main_visible():
-        app.assert_running()
-        visible = [window for window in desktop.windows.of_pid(app.pid) if window.mapped]
-        return visible[0] if len(visible) == 1 and visible[0].role in ("main", None) \
-            and visible[0].geometry().width > SPLASH_SIZE[0] else None
+        visible = visible_labels(desktop, app)
+        return visible["main"] if list(visible) == ["main"] else None
 
     main_window = wait_until(only_main_visible, 40, message="\"main\" as the only visible window")
     main_window.close()

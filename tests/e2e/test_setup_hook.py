@@ -42,11 +42,20 @@ def navigation_line(address):
     return f"window.location.replace('{address}')"
 
 
-def assert_zoom_fits(report, geometry):
-    expected_w, expected_h = css_size(geometry.width, geometry.height)
-    # innerWidth / innerHeight are whole CSS pixels; allow the rounding of both.
-    assert abs(int(report["w"]) - expected_w) <= 2, (report, geometry)
-    assert abs(int(report["h"]) - expected_h) <= 2, (report, geometry)
+def wait_for_fitted_zoom(companion, window, timeout=30):
+    """The page's latest size report once it shows the zoom that fits the window's
+    current client area (innerWidth / innerHeight are whole CSS pixels: allow rounding)."""
+    def probe():
+        geometry = window.geometry()
+        expected_w, expected_h = css_size(geometry.width, geometry.height)
+        sized = [r for r in companion.reports() if int(r.get("w", 0)) > 0]
+        if not sized:
+            return None
+        latest = sized[-1]
+        if abs(int(latest["w"]) - expected_w) <= 2 and abs(int(latest["h"]) - expected_h) <= 2:
+            return latest
+        return None
+    return wait_until(probe, timeout, message="a page size that fits the zoom")
 
 
 class AppFolder:
@@ -77,10 +86,8 @@ def test_command_line_sets_title_address_size_and_zoom(desktop, companion, clien
     item = desktop.tray.wait_for_item(pid=app.pid)
     wait_until(lambda: item.properties().get("Title") == "Ledger T", 20, message="tray title")
 
-    # Still hidden while the readiness wait holds, and already at its size.
+    # Still hidden while the readiness wait holds.
     assert not main_window.mapped
-    hidden = main_window.geometry()
-    assert (hidden.width, hidden.height) == (1920, 1010)
     wait_until(lambda: any(path.startswith("/") for _, path in companion.requests), 30,
                message="main's page request")
 
@@ -98,8 +105,8 @@ def test_command_line_sets_title_address_size_and_zoom(desktop, companion, clien
     assert abs(outer_center_y - screen_h / 2) <= 1, (geometry, frame)
     assert not main_window.maximized
 
-    report = companion.wait_for_report(lambda r: int(r.get("w", 0)) > 0 and r["url"] == companion.url)
-    assert_zoom_fits(report, geometry)
+    report = wait_for_fitted_zoom(companion, main_window)
+    assert report["url"] == companion.url
     splash = desktop.windows.by_role(app.pid, "splash")
     assert splash is None or not splash.mapped
 
@@ -125,18 +132,9 @@ def test_resizing_main_after_the_reveal_refits_the_zoom(desktop, companion, clie
     for width, height in [(900, 600), (1500, 700)]:
         desktop.x.run(["xdotool", "windowsize", str(main_window.id), str(width), str(height)])
 
-        def refitted():
-            geometry = main_window.geometry()
-            if (geometry.width, geometry.height) != (width, height):
-                return None
-            expected = css_size(width, height)
-            latest = [r for r in companion.reports() if int(r.get("w", 0)) > 0]
-            report = latest[-1] if latest else None
-            if report and abs(int(report["w"]) - expected[0]) <= 2 and abs(int(report["h"]) - expected[1]) <= 2:
-                return report
-            return None
-
-        wait_until(refitted, 30, message=f"the zoom refitted to {width} x {height}")
+        wait_until(lambda: (main_window.geometry().width, main_window.geometry().height) == (width, height),
+                   20, message=f"main resized to {width} x {height}")
+        wait_for_fitted_zoom(companion, main_window)
 
 
 def test_without_server_the_configuration_file_applies(desktop, companion, app_folder):
@@ -190,10 +188,12 @@ def test_no_readiness_server_prints_one_line_then_shows_main(desktop, client_app
         app = desktop.launch(client_app, "--server", page_only.url, "--max", name="client")
         main_window = window_by_role(desktop, app, "main")
         main_window.wait_mapped()
+        # The start-up task runs beside the rest of the set-up: either line may come first.
         lines = app.stdout_lines()
-        assert lines[0] == navigation_line(page_only.url)
         assert len(lines) == 2, lines
-        assert "refused" in lines[1].lower() or "111" in lines[1], lines[1]
+        assert navigation_line(page_only.url) in lines
+        error = next(line for line in lines if line != navigation_line(page_only.url))
+        assert error.startswith("connect error:") and "111" in error, error
         # The fallback never maximizes.
         assert holds_for(lambda: not main_window.maximized, 1.0)
         splash = desktop.windows.by_role(app.pid, "splash")

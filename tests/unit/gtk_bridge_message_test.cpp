@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "../../framework/src/gtk/app_address.hpp"
-#include "../../framework/src/gtk/bridge_message.hpp"
+#include "gtk/app_address.hpp"
+#include "gtk/bridge_message.hpp"
 
 namespace framework::detail {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-#include "../../framework/src/gtk/pixel_math.hpp"
+#include "gtk/pixel_math.hpp"
 
 namespace framework::detail {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../framework/src/origin_check.hpp"
+#include "origin_check.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../framework/src/page_api_allowlist.hpp"
+#include "page_api_allowlist.hpp"
 #include "main/app_definition.hpp"
 
 namespace {

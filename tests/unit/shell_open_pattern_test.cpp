@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../framework/src/shell_open.hpp"
+#include "shell_open.hpp"
 #include "main/app_definition.hpp"
 
 namespace {

@@ -60,7 +60,8 @@ Result<CommandLineMatches> match_command_line(const std::vector<std::string>& ar
         if (count == 0) continue;
         ArgMatch& match = matches[definition.arg_name];
         match.occurrences = count;
-        match.value = definition.takes_value ? nlohmann::json(values[definition.arg_name]) : nlohmann::json(true);
+        match.value =
+            definition.takes_value ? nlohmann::json(values[definition.arg_name]) : nlohmann::json(true);
     }
     return matches;
 }

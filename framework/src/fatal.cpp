@@ -9,17 +9,21 @@ namespace {
 thread_local FatalContext current_context = FatalContext::main_thread;
 }
 
-FatalContext current_fatal_context() { return current_context; }
+FatalContext current_fatal_context() {
+    return current_context;
+}
 
 FatalContextScope::FatalContextScope(FatalContext context) : previous_(current_context) {
     current_context = context;
 }
 
-FatalContextScope::~FatalContextScope() { current_context = previous_; }
+FatalContextScope::~FatalContextScope() {
+    current_context = previous_;
+}
 
 void report_fatal(std::string_view description, std::source_location where) {
-    std::string report = std::string("fatal: ") + where.file_name() + ":" + std::to_string(where.line()) + ":" +
-                         std::to_string(where.column()) + ": " + std::string(description) + "\n";
+    std::string report = std::string("fatal: ") + where.file_name() + ":" + std::to_string(where.line()) +
+                         ":" + std::to_string(where.column()) + ": " + std::string(description) + "\n";
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
     switch (current_context) {

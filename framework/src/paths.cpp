@@ -35,7 +35,8 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return fail("cannot read " + path.string());
     if (auto bad = detail::first_invalid_utf8(text)) {
-        return fail(path.string() + " is not valid UTF-8 (invalid byte at offset " + std::to_string(*bad) + ")");
+        return fail(path.string() + " is not valid UTF-8 (invalid byte at offset " + std::to_string(*bad) +
+                    ")");
     }
     return text;
 }

@@ -16,7 +16,8 @@ bool valid_identifiers(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         std::size_t dot = text.find('.', start);
-        std::string_view id = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        std::string_view id =
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (id.empty()) return false;
         for (char c : id) {
             bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
@@ -41,7 +42,8 @@ Result<SemanticVersion> parse_semantic_version(std::string_view text) {
     std::string_view rest = text;
     if (auto plus = rest.find('+'); plus != std::string_view::npos) {
         version.build = std::string(rest.substr(plus + 1));
-        if (!valid_identifiers(version.build)) return fail("invalid build metadata in version '" + std::string(text) + "'");
+        if (!valid_identifiers(version.build))
+            return fail("invalid build metadata in version '" + std::string(text) + "'");
         rest = rest.substr(0, plus);
     }
     if (auto dash = rest.find('-'); dash != std::string_view::npos) {
@@ -53,7 +55,8 @@ Result<SemanticVersion> parse_semantic_version(std::string_view text) {
     std::uint64_t* parts[] = {&version.major, &version.minor, &version.patch};
     for (int i = 0; i < 3; ++i) {
         std::size_t dot = rest.find('.');
-        if ((i < 2) != (dot != std::string_view::npos)) return fail("version '" + std::string(text) + "' is not major.minor.patch");
+        if ((i < 2) != (dot != std::string_view::npos))
+            return fail("version '" + std::string(text) + "' is not major.minor.patch");
         if (!parse_number(rest.substr(0, dot), *parts[i]))
             return fail("invalid number in version '" + std::string(text) + "'");
         rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);

@@ -75,7 +75,9 @@ void TaskRuntime::spawn(std::function<void()> task) {
     impl_->work_ready.notify_one();
 }
 
-std::size_t TaskRuntime::worker_count() const { return impl_->workers.size(); }
+std::size_t TaskRuntime::worker_count() const {
+    return impl_->workers.size();
+}
 
 TaskHandle spawn_task(std::function<void()> task) {
     TaskRuntime::shared().spawn(std::move(task));

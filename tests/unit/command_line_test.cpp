@@ -13,8 +13,8 @@ const std::vector<framework::CommandLineArgument> definitions = {
 };
 
 framework::ProductInfo product() {
-    return framework::ProductInfo{"Quorvale client", *framework::parse_semantic_version("1.0.1"), "Mira Castellan",
-                                  "Quorvale desktop client"};
+    return framework::ProductInfo{"Quorvale client", *framework::parse_semantic_version("1.0.1"),
+                                  "Mira Castellan", "Quorvale desktop client"};
 }
 
 TEST(CommandLine, MatchesValuesAndFlags) {
@@ -66,8 +66,8 @@ TEST(CommandLine, HelpAndVersionCarryTheProduct) {
         auto matches = match_command_line({flag}, definitions, product());
         ASSERT_TRUE(matches);
         const std::string help = matches->at("help").value.get<std::string>();
-        for (const char* part : {"Quorvale client", "1.0.1", "Mira Castellan", "Quorvale desktop client", "--server",
-                                 "--title", "--max"}) {
+        for (const char* part : {"Quorvale client", "1.0.1", "Mira Castellan", "Quorvale desktop client",
+                                 "--server", "--title", "--max"}) {
             EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
         }
     }

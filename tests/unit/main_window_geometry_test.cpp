@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{{2560, 1440}, 1.25, {2400, 1262}, true},
         PlacementCase{{1366, 768}, 1.0, {1366, 698}, true},
         // No monitor known: nothing to size, and the window goes to the corner.
-        PlacementCase{{0, 0}, 1.0, {0, 0}, false},
-        PlacementCase{{0, 0}, 2.0, {0, 0}, false},
+        PlacementCase{{0, 0}, 1.0, {0, 0}, false}, PlacementCase{{0, 0}, 2.0, {0, 0}, false},
         // A monitor lower than the reserve leaves no height; negative h sends it to the corner.
         PlacementCase{{800, 60}, 1.0, {800, 0}, false},
         // Exactly the reserve: h = 0 and mh = 70 > 0, so the window is still centred.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "page_api_allowlist.hpp"
 #include "main/app_definition.hpp"
+#include "page_api_allowlist.hpp"
 
 namespace {
 

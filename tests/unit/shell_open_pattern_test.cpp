@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell_open.hpp"
 #include "main/app_definition.hpp"
+#include "shell_open.hpp"
 
 namespace {
 

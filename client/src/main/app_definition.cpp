@@ -14,7 +14,8 @@ constexpr const char* shell_open_pattern_text = R"(^((mailto:\w+)|(tel:\w+)|(htt
 framework::ProductInfo product_info() {
     return framework::ProductInfo{
         .product_name = "Quorvale client",
-        .app_version = framework::expect_ok(framework::parse_semantic_version("1.0.1"), "parsing the version"),
+        .app_version =
+            framework::expect_ok(framework::parse_semantic_version("1.0.1"), "parsing the version"),
         .author_text = "Mira Castellan",
         .description = "Quorvale desktop client",
     };
@@ -98,8 +99,8 @@ framework::AppContext make_app_context() {
     context.security = security();
     context.page_api_object = true;
     context.page_api_allowlist = page_api_allowlist();
-    context.shell_open_pattern =
-        framework::expect_ok(framework::compile_pattern(shell_open_pattern_text), "compiling the shell-open pattern");
+    context.shell_open_pattern = framework::expect_ok(framework::compile_pattern(shell_open_pattern_text),
+                                                      "compiling the shell-open pattern");
     context.assets = embedded_asset_table();
     context.window_icon = image_of(embedded_window_icon_rgba(), 32);
     context.tray_icon = image_of(embedded_tray_icon_rgba(), 512);

@@ -63,7 +63,8 @@ void apply_config_file(const framework::AppInstance& app) {
     if (!path) return;  // no resource folder: nothing to read
     std::string text = framework::expect_ok(framework::read_text_file(*path), "reading " + path->string());
     auto file_config = api::config_from_json_text(text);
-    if (!file_config) framework::report_fatal("parsing " + path->string() + ": " + file_config.error().display());
+    if (!file_config)
+        framework::report_fatal("parsing " + path->string() + ": " + file_config.error().display());
 
     config.lock()->url = file_config->url;
     config.lock()->title = file_config->title;
@@ -113,7 +114,8 @@ framework::Result<> setup_app(framework::AppInstance& app) {
     framework::expect_ok(framework::run_on_web_view(main_window,
                                                     [scale, client_size](framework::NativeWebView view) {
                                                         apply_start_zoom(std::move(view), scale, client_size,
-                                                                         zoom_design_width, zoom_design_height);
+                                                                         zoom_design_width,
+                                                                         zoom_design_height);
                                                     }),
                          "run_on_web_view");
 
@@ -136,7 +138,8 @@ framework::Result<> setup_app(framework::AppInstance& app) {
 
     framework::AppInstance task_app = framework::clone_app_handle(app);
     const bool maximized = config.lock()->maximized;
-    framework::spawn_task([task_app = std::move(task_app), maximized] { start_up_task(task_app, maximized); });
+    framework::spawn_task(
+        [task_app = std::move(task_app), maximized] { start_up_task(task_app, maximized); });
 
     std::string script;
     {

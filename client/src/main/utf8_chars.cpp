@@ -2,7 +2,9 @@
 
 namespace quorvale {
 namespace {
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool is_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 }  // namespace
 
 void drop_first_character(std::string& text) {

@@ -20,12 +20,12 @@ struct App;
 // The running application's handle: windows, state store, tray, paths, exit. Copies are
 // cheap and usable from any thread.
 class AppInstance {
-public:
+  public:
     explicit AppInstance(std::shared_ptr<detail::App> app) : app_(std::move(app)) {}
     const std::shared_ptr<detail::App>& app() const { return app_; }
     const StateStore& state() const;
 
-private:
+  private:
     std::shared_ptr<detail::App> app_;
 };
 

@@ -11,7 +11,7 @@ namespace framework {
 
 // The answering half of one page command: consumed by exactly one answer or rejection.
 class CommandReply {
-public:
+  public:
     CommandReply(WindowRef window, std::uint64_t success_callback, std::uint64_t error_callback)
         : window_(std::move(window)), success_callback_(success_callback), error_callback_(error_callback) {}
     CommandReply(CommandReply&&) noexcept = default;
@@ -23,7 +23,7 @@ public:
     std::uint64_t success_callback() const { return success_callback_; }
     std::uint64_t error_callback() const { return error_callback_; }
 
-private:
+  private:
     WindowRef window_;
     std::uint64_t success_callback_;
     std::uint64_t error_callback_;
@@ -31,7 +31,7 @@ private:
 
 // One page command request, movable into a task.
 class CommandRequest {
-public:
+  public:
     CommandRequest(std::string name, nlohmann::json arguments, WindowRef window, AppInstance app,
                    CommandReply reply)
         : name_(std::move(name)),
@@ -47,7 +47,7 @@ public:
     CommandReply take_reply() { return std::move(reply_); }
     const AppInstance& app() const { return app_; }
 
-private:
+  private:
     std::string name_;
     nlohmann::json arguments_;
     WindowRef window_;

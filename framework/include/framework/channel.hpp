@@ -24,7 +24,7 @@ struct ChannelState {
 // Unbounded first-in first-out channel with one sending and one receiving end.
 template <class T>
 class Sender {
-public:
+  public:
     explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
     Sender(Sender&&) noexcept = default;
     Sender& operator=(Sender&&) noexcept = default;
@@ -50,13 +50,13 @@ public:
         return {};
     }
 
-private:
+  private:
     std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
 template <class T>
 class Receiver {
-public:
+  public:
     explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
     Receiver(Receiver&&) noexcept = default;
     Receiver& operator=(Receiver&&) noexcept = default;
@@ -79,7 +79,7 @@ public:
         return item;
     }
 
-private:
+  private:
     std::shared_ptr<detail::ChannelState<T>> state_;
 };
 

@@ -10,13 +10,13 @@ namespace framework {
 
 template <class E>
 class Unexpected {
-public:
+  public:
     explicit Unexpected(E error) : error_(std::move(error)) {}
     E& error() & { return error_; }
     E&& error() && { return std::move(error_); }
     const E& error() const& { return error_; }
 
-private:
+  private:
     E error_;
 };
 
@@ -25,10 +25,10 @@ Unexpected(E) -> Unexpected<E>;
 
 template <class T, class E>
 class Expected {
-public:
+  public:
     template <class U = T>
-        requires std::is_constructible_v<T, U&&>
-    Expected(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+    requires std::is_constructible_v<T, U&&> Expected(U&& value)
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class G>
     Expected(Unexpected<G> error) : state_(std::in_place_index<1>, std::move(error).error()) {}
 
@@ -48,13 +48,13 @@ public:
     const E& error() const& { return std::get<1>(state_); }
     E&& error() && { return std::get<1>(std::move(state_)); }
 
-private:
+  private:
     std::variant<T, E> state_;
 };
 
 template <class E>
 class Expected<void, E> {
-public:
+  public:
     Expected() = default;
     template <class G>
     Expected(Unexpected<G> error) : error_(std::move(error).error()), failed_(true) {}
@@ -66,7 +66,7 @@ public:
     const E& error() const& { return error_; }
     E&& error() && { return std::move(error_); }
 
-private:
+  private:
     E error_{};
     bool failed_ = false;
 };

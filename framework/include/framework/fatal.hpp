@@ -23,13 +23,13 @@ FatalContext current_fatal_context();
 // Marks the current thread's context for the scope's life (used by the framework's own
 // dispatch of page commands and by the task wrapper).
 class FatalContextScope {
-public:
+  public:
     explicit FatalContextScope(FatalContext context);
     ~FatalContextScope();
     FatalContextScope(const FatalContextScope&) = delete;
     FatalContextScope& operator=(const FatalContextScope&) = delete;
 
-private:
+  private:
     FatalContext previous_;
 };
 

@@ -12,12 +12,12 @@ class AppInstance;
 
 // The application's path resolver.
 class AppPaths {
-public:
+  public:
     explicit AppPaths(std::optional<std::filesystem::path> resource_folder)
         : resource_folder_(std::move(resource_folder)) {}
     const std::optional<std::filesystem::path>& resource_folder() const { return resource_folder_; }
 
-private:
+  private:
     std::optional<std::filesystem::path> resource_folder_;
 };
 

@@ -17,13 +17,13 @@ namespace framework {
 // as it lives, so every read or update is one short, visible critical section.
 template <class T>
 class Mutex {
-public:
+  public:
     class Guard {
-    public:
+      public:
         T& operator*() { return *value_; }
         T* operator->() { return value_; }
 
-    private:
+      private:
         friend class Mutex;
         Guard(std::mutex& mutex, T& value) : lock_(mutex), value_(&value) {}
         std::unique_lock<std::mutex> lock_;
@@ -37,14 +37,14 @@ public:
     Mutex& operator=(Mutex&&) = delete;
     Guard lock() { return Guard(mutex_, value_); }
 
-private:
+  private:
     std::mutex mutex_;
     T value_{};
 };
 
 // One value per type, found by type, alive as long as the application.
 class StateStore {
-public:
+  public:
     template <class T>
     void insert(std::unique_ptr<T> value, std::source_location where) {
         auto [it, inserted] = values_.try_emplace(std::type_index(typeid(T)));
@@ -61,13 +61,14 @@ public:
         return std::any_cast<const std::shared_ptr<T>&>(it->second).get();
     }
 
-private:
+  private:
     std::map<std::type_index, std::any> values_;
 };
 
 // Storing a second value of the same type is fatal.
 template <class T>
-void register_state(StateStore& store, T&& value, std::source_location where = std::source_location::current()) {
+void register_state(StateStore& store, T&& value,
+                    std::source_location where = std::source_location::current()) {
     using Value = std::remove_cvref_t<T>;
     store.insert<Value>(std::make_unique<Value>(std::forward<T>(value)), where);
 }
@@ -83,8 +84,9 @@ template <class T>
 T& lookup_state(const StateStore& store, std::source_location where = std::source_location::current()) {
     T* value = store.find<T>();
     if (value == nullptr) {
-        report_fatal(std::string("state not managed: no value of type '") + typeid(T).name() + "' was registered",
-                     where);
+        report_fatal(
+            std::string("state not managed: no value of type '") + typeid(T).name() + "' was registered",
+            where);
     }
     return *value;
 }

@@ -8,14 +8,14 @@ namespace framework {
 // worker for the program's life (the start-up wait, the zoom follower); the pool is sized
 // so that such tasks never starve a short one.
 class TaskRuntime {
-public:
+  public:
     static TaskRuntime& shared();
     void spawn(std::function<void()> task);
     std::size_t worker_count() const;
 
     struct Impl;
 
-private:
+  private:
     TaskRuntime();
     std::unique_ptr<Impl> impl_;
 };

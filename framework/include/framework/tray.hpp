@@ -48,11 +48,11 @@ struct TrayEntry;
 }
 
 class TrayIconRef {
-public:
+  public:
     explicit TrayIconRef(std::shared_ptr<detail::TrayEntry> entry) : entry_(std::move(entry)) {}
     const std::shared_ptr<detail::TrayEntry>& entry() const { return entry_; }
 
-private:
+  private:
     std::shared_ptr<detail::TrayEntry> entry_;
 };
 

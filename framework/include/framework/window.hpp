@@ -25,12 +25,12 @@ struct WindowEntry;
 // thread: from a worker, operations are posted to the event loop in posting order and
 // reads block until the loop answers; on the event-loop thread they run at once.
 class WindowRef {
-public:
+  public:
     explicit WindowRef(std::shared_ptr<detail::WindowEntry> entry) : entry_(std::move(entry)) {}
     const std::string& label() const;
     const std::shared_ptr<detail::WindowEntry>& entry() const { return entry_; }
 
-private:
+  private:
     std::shared_ptr<detail::WindowEntry> entry_;
 };
 
@@ -86,21 +86,21 @@ void add_window_listener(const WindowRef& window, WindowListener listener);
 
 // The web view of a window, handed to closures run on the event-loop thread.
 class NativeWebView {
-public:
+  public:
     explicit NativeWebView(_WebKitWebView* view) : view_(view) {}
     _WebKitWebView* get() const { return view_; }
 
-private:
+  private:
     _WebKitWebView* view_;
 };
 
 // The zoom control of a web view.
 class WebViewController {
-public:
+  public:
     explicit WebViewController(_WebKitWebView* view) : view_(view) {}
     _WebKitWebView* get() const { return view_; }
 
-private:
+  private:
     _WebKitWebView* view_;
 };
 

@@ -107,7 +107,7 @@ framework::AppContext make_app_context() {
     context.webview_runtime = framework::WebViewRuntime::installed;
     context.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                             "icons/icon.ico"};
-    context.asset_folder = "../../web";
+    context.asset_folder = "../web";  // relative to client/, the native part
     return context;
 }
 

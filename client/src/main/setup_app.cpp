@@ -30,8 +30,8 @@ ManagedConfig& managed_config(const framework::AppInstance& app) {
     return framework::lookup_state<ManagedConfig>(app.state());
 }
 
-void apply_command_line(const framework::AppInstance& app) {
-    auto matches = framework::read_command_line(app);
+void apply_command_line(const framework::AppInstance& app,
+                        const framework::Result<framework::CommandLineMatches>& matches) {
     if (!matches) return;  // a command line the parser refuses changes nothing
     auto& config = managed_config(app);
     for (const auto& [name, match] : *matches) {
@@ -96,9 +96,10 @@ void normalise_start_address(ManagedConfig& config) {
 }  // namespace
 
 framework::Result<> setup_app(framework::AppInstance& app) {
-    apply_command_line(app);
+    const auto matches = framework::read_command_line(app);
     auto tray = framework::find_tray_icon(app);
     if (!tray) framework::report_fatal("no tray icon is configured");
+    apply_command_line(app, matches);
 
     auto found = framework::find_window(app, "main");
     if (!found) framework::report_fatal("the window \"main\" does not exist");

@@ -5,7 +5,10 @@ namespace {
 
 // Everything the page later sees is captured here, before the page's own scripts run, so
 // that a page replacing JSON, Promise or the message handler cannot bend the bridge.
-constexpr const char* script = R"js((function () {
+// The function is called with the view's bridge key, which every message carries: frames
+// that never ran this script (a cross-origin or sandboxed iframe) have no way to learn it,
+// so their messages are not taken for the top page's.
+constexpr const char* script = R"js((function (bridgeKey) {
   "use strict";
   if (Object.prototype.hasOwnProperty.call(window, "__QUORVALE__")) return;
 
@@ -17,6 +20,7 @@ constexpr const char* script = R"js((function () {
   var randomValues = crypto.getRandomValues.bind(crypto);
   var freeze = Object.freeze;
   var define = Object.defineProperty;
+  var bareObject = Object.create.bind(Object, null);
 
   var pending = new Map();   // callback id -> one request's settle functions
   var listeners = new Map(); // callback id -> event handler, called for every event
@@ -43,7 +47,15 @@ constexpr const char* script = R"js((function () {
       entry.error = freshId();
       pending.set(entry.error, entry);
       try {
-        post(stringify({ cmd: String(cmd), args: args, success: entry.success, error: entry.error }));
+        // Without a prototype, a toJSON that the page puts on Object.prototype never sees
+        // the message (and its key).
+        var message = bareObject();
+        message.cmd = String(cmd);
+        message.args = args;
+        message.success = entry.success;
+        message.error = entry.error;
+        message.key = bridgeKey;
+        post(stringify(message));
       } catch (e) {
         pending.delete(entry.success);
         pending.delete(entry.error);
@@ -222,13 +234,13 @@ constexpr const char* script = R"js((function () {
       api("window.toggle_devtools").catch(function () {});
     }
   }, true);
-})();
-)js";
+}))js";
 
 }  // namespace
 
-const char* page_init_script() {
-    return script;
+std::string page_init_script(std::string_view bridge_key) {
+    // The key is made of hexadecimal digits, so it sits in a string literal as it is.
+    return std::string(script) + "(\"" + std::string(bridge_key) + "\");\n";
 }
 
 }  // namespace framework::detail

@@ -173,6 +173,7 @@ class ReadyServer:
         self.session = session
         self.port = port
         self.events = []
+        self._event_times = []  # time.monotonic() of each event, beside self.events
         self._condition = threading.Condition()
         self._stopping = False
         self._threads = []
@@ -193,6 +194,7 @@ class ReadyServer:
     def record(self, kind, **facts):
         with self._condition:
             self.events.append({"kind": kind, **facts})
+            self._event_times.append(time.monotonic())
             self._condition.notify_all()
 
     def wait_for_event(self, kind, timeout=30.0):
@@ -206,6 +208,12 @@ class ReadyServer:
                 if remaining <= 0:
                     raise AssertionError(f"no {kind!r} event within {timeout}s; events: {self.events!r}")
                 self._condition.wait(remaining)
+
+    def time_of_first(self, kind, timeout=30.0):
+        """time.monotonic() when the first event of the kind was recorded."""
+        event = self.wait_for_event(kind, timeout)
+        with self._condition:
+            return self._event_times[next(i for i, seen in enumerate(self.events) if seen is event)]
 
     def of_kind(self, kind):
         with self._condition:

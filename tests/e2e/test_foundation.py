@@ -97,6 +97,10 @@ def test_tray_quit_ends_the_program_at_once(desktop, companion, client_app, read
     if worker_blocked:
         wait_for_splash(desktop, app)
         assert companion.readiness.open_connections() == 1, "the readiness wait should still be blocked"
+    else:
+        # The wait is over once the program has revealed "main" in its place.
+        wait_until(lambda: list(visible_labels(desktop, app)) == ["main"], 40,
+                   message="\"main\" revealed after the wait")
 
     item.activate_label("Quit")
 

@@ -8,6 +8,7 @@ whether the client reset the connection).
 """
 
 import asyncio
+import time
 
 import pytest
 
@@ -30,16 +31,20 @@ class Probe:
         windows = self.desktop.windows.by_title(self.process.pid, title)
         return windows[0] if windows else None
 
+    def shown(self, title):
+        """Whether the probe's window with this title is mapped and viewable. One X query,
+        so that watching the windows for seconds stays fine-grained on a loaded machine."""
+        return bool(self.desktop.x.search("--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                          "--name", f"^{title}$"))
+
     def main_hidden(self):
         # A hidden GTK window may not even exist on the X server before it is first shown.
-        main_window = self.window(MAIN_TITLE)
-        return main_window is None or not main_window.mapped
+        return not self.shown(MAIN_TITLE)
 
     def splash_up(self):
         """Only "splash" is on screen."""
         self.process.assert_running()
-        splash = self.window(SPLASH_TITLE)
-        return splash is not None and splash.mapped and self.main_hidden()
+        return self.shown(SPLASH_TITLE) and self.main_hidden()
 
     def wait_for_start(self):
         wait_until(self.splash_up, 30, message="the splash alone on screen")
@@ -186,10 +191,13 @@ def test_wait_without_ready_message_falls_back_to_showing_main_unmaximized(
 def test_ten_seconds_without_a_byte_end_the_wait(desktop, e2e_program, session, line_start, reset):
     with ReadyServer.raw(session) as server:
         probe = start_probe(desktop, e2e_program, maximized=True)
-        server.wait_for_event("connected")
+        # The client's clock starts at its connect, which may come well before a loaded
+        # machine shows the splash: measure from the connect, not from the splash.
+        connected_at = server.time_of_first("connected")
         # Up to the receive time-out the splash stays; then the fallback runs.
-        assert holds_for(probe.splash_up, RECEIVE_TIMEOUT - 2)
+        assert holds_for(probe.splash_up, max(0.0, connected_at + RECEIVE_TIMEOUT - 2 - time.monotonic()))
         assert_fallback_reveal(probe, desktop)
+        assert time.monotonic() - connected_at >= RECEIVE_TIMEOUT - 1, "the fallback came before the time-out"
         assert_one_line(probe, line_start)
         if reset:
             end = server.wait_for_event("client_end")

@@ -21,6 +21,15 @@ TEST(GtkBridgeMessage, ParsesWhatThePageScriptSends) {
     auto without_arguments = parse_bridge_message(R"({"cmd":"__api:app.version","success":1,"error":2})");
     ASSERT_TRUE(without_arguments);
     EXPECT_EQ(without_arguments->arguments, nlohmann::json::object());
+    // A message without a key (or with one that is no text) carries the empty key, which
+    // matches no view's.
+    EXPECT_EQ(without_arguments->key, "");
+    auto keyed = parse_bridge_message(R"({"cmd":"x","success":1,"error":2,"key":"0a1b"})");
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->key, "0a1b");
+    auto numeric_key = parse_bridge_message(R"({"cmd":"x","success":1,"error":2,"key":12})");
+    ASSERT_TRUE(numeric_key);
+    EXPECT_EQ(numeric_key->key, "");
 }
 
 TEST(GtkBridgeMessage, RefusesMalformedMessages) {

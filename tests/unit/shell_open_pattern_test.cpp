@@ -89,3 +89,17 @@ TEST(ShellOpenPattern, WordCharactersAreUnicodeAware) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellOpenPattern, AnAddressWithANulInsideIsRefused) {
+    using namespace std::string_literals;
+    const std::string address = "https://ab\0.example"s;
+    auto result = framework::detail::check_shell_open_address(client_pattern(), address);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().description.find("position 0"), std::string::npos);
+    // Without the NUL the same address opens.
+    EXPECT_TRUE(framework::detail::check_shell_open_address(client_pattern(), "https://ab.example"));
+}
+
+}  // namespace

@@ -28,6 +28,9 @@ Result<BridgeMessage> parse_bridge_message(std::string_view text) {
     parsed.arguments = arguments != message.end() ? *arguments : nlohmann::json::object();
     parsed.success_callback = *success;
     parsed.error_callback = *error;
+    // Checked by the bridge against the view's key; a message without one matches no view.
+    if (auto key = message.find("key"); key != message.end() && key->is_string())
+        parsed.key = key->get<std::string>();
     return parsed;
 }
 

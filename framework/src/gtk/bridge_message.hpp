@@ -15,11 +15,12 @@ struct BridgeMessage {
     nlohmann::json arguments;
     std::uint64_t success_callback = 0;
     std::uint64_t error_callback = 0;
+    std::string key;  // the view's bridge key, as the page script sent it (empty when absent)
 };
 
 inline constexpr std::string_view page_api_prefix = "__api:";
 
-// {cmd: text, args: any (absent means {}), success: uint, error: uint}
+// {cmd: text, args: any (absent means {}), success: uint, error: uint, key: text}
 Result<BridgeMessage> parse_bridge_message(std::string_view text);
 
 // The script that settles the page's callback with the value:

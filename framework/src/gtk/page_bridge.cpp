@@ -1,5 +1,10 @@
 #include "page_bridge.hpp"
 
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "../origin_check.hpp"
@@ -24,6 +29,15 @@ std::string message_text(WebKitJavascriptResult* result) {
     return text ? std::string(text.get()) : std::string();
 }
 
+// Compares every byte, so that the time taken tells nothing about the key.
+bool keys_equal(std::string_view sent, std::string_view expected) {
+    if (expected.empty() || sent.size() != expected.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        difference |= static_cast<unsigned char>(sent[i] ^ expected[i]);
+    return difference == 0;
+}
+
 void dispatch_command(WindowEntry& entry, BridgeMessage message, std::string_view page_url) {
     App& app = *entry.app;
     WindowRef window(entry.shared_from_this());
@@ -46,6 +60,9 @@ void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, 
             if (!entry.alive) return;
             auto message = parse_bridge_message(message_text(result));
             if (!message) return;  // not from our page script: nothing to answer
+            // A frame without our page script (a cross-origin or sandboxed iframe) can reach
+            // the handler too; its messages must not pass for the top page's.
+            if (!keys_equal(message->key, entry.bridge_key)) return;
             const char* address = webkit_web_view_get_uri(entry.view);
             std::string page_url = address != nullptr ? address : "";
             if (message->command.starts_with(page_api_prefix)) {
@@ -62,11 +79,32 @@ void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, 
 
 }  // namespace
 
+Result<std::string> make_bridge_key() {
+    std::array<unsigned char, 16> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::string("cannot read the system's random source: ") + std::strerror(errno));
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    constexpr char digits[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char byte : bytes) {
+        key += digits[byte >> 4];
+        key += digits[byte & 0x0f];
+    }
+    return key;
+}
+
 void install_page_bridge(WindowEntry& entry, WebKitUserContentManager* content) {
     webkit_user_content_manager_register_script_message_handler(content, handler_name);
     g_signal_connect(content, "script-message-received::quorvale", G_CALLBACK(on_page_message), &entry);
+    std::string source = page_init_script(entry.bridge_key);
     WebKitUserScript* script =
-        webkit_user_script_new(page_init_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);

@@ -115,6 +115,13 @@ Result<std::shared_ptr<WindowEntry>> create_window(App& app, const WindowSetting
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (window == nullptr) return fail("cannot create the window '" + settings.label + "'");
     entry->window = GTK_WINDOW(window);
+    auto key = make_bridge_key();
+    if (!key) {
+        gtk_widget_destroy(window);
+        return fail("cannot make the page bridge of the window '" + settings.label +
+                    "': " + key.error().description);
+    }
+    entry->bridge_key = std::move(*key);
     WebKitWebView* view = make_web_view(app, *entry);
     if (view == nullptr) {
         gtk_widget_destroy(window);

@@ -25,6 +25,10 @@ struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     const WindowSettings settings;
     App* const app;
 
+    // Known only to the page script injected into the top frame of this window's pages;
+    // page messages without it are not taken (set before the web view exists).
+    std::string bridge_key;
+
     // Everything below belongs to the event-loop thread.
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;

@@ -36,10 +36,16 @@ def holds_for(probe, duration, interval=0.1):
 
     For checking that something does NOT happen (a window stays unmapped, a process keeps
     running): there is no event to wait for, so the test watches it for a while.
+
+    No probe starts after the deadline: a probe that is slow on a loaded machine (several
+    X queries) must not look past the span that the test chose, for instance one that
+    ends shortly before a time-out is due.
     """
     deadline = time.monotonic() + duration
-    while time.monotonic() < deadline:
+    while True:
         if not probe():
             return False
-        time.sleep(interval)
-    return bool(probe())
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            return True
+        time.sleep(min(interval, remaining))

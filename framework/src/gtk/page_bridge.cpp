@@ -68,6 +68,7 @@ void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, 
             if (message->command.starts_with(page_api_prefix)) {
                 WindowRef window(entry.shared_from_this());
                 CommandReply reply(window, message->success_callback, message->error_callback);
+                FatalContextScope scope(FatalContext::page_command);
                 handle_page_api(instance_of(*entry.app), window, message->command, message->arguments,
                                 std::move(reply));
                 return;

@@ -322,7 +322,8 @@ class ReadyServer:
         thread = threading.Thread(target=run, name="ready-server", daemon=True)
         thread.start()
         self._threads.append(thread)
-        started.wait(PORT_WAIT + 10)
+        if not started.wait(PORT_WAIT + 10):
+            raise RuntimeError("the WebSocket server did not start in time")
         if failure:
             raise failure[0]
 

@@ -84,6 +84,8 @@ def assert_fallback_reveal(probe, desktop):
 def assert_one_line(probe, start):
     lines = wait_until(probe.lines, 5, message="a line on standard output")
     assert len(lines) == 1 and lines[0].startswith(start), lines
+    # A second line would come from the same ending; give it a moment to show.
+    assert holds_for(lambda: len(probe.lines()) == 1, 1.0), probe.lines()
 
 
 def assert_maximized(probe, desktop, main_window):

@@ -281,3 +281,44 @@ def test_ctrl_shift_i_toggles_the_web_inspector(desktop, companion, client_app):
     press_ctrl_shift_i()
     wait_until(lambda: latest_height() >= page_height - 2, 30, message="the page to get its height back")
     assert app.running
+
+
+FRAMES_PAGE = PAGE_HEAD + """
+(async function () {
+  const Q = window.__QUORVALE__;
+  let fromFrame = 0;
+  await Q.event.listen('from-frame', function () { fromFrame += 1; });
+  const fromTop = new Promise(function (resolve) { Q.event.listen('from-top', resolve); });
+  // The frame posts straight to the message handler, as a hostile page inside an allowed
+  // one could; it never sees the top page's script.
+  const posted = new Promise(function (resolve) {
+    window.addEventListener('message', function (event) { if (event.data === 'posted') resolve(); });
+  });
+  const frame = document.createElement('iframe');
+  frame.sandbox = 'allow-scripts';
+  frame.srcdoc = '<script>' +
+    'const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quorvale;' +
+    'const message = {cmd: "__api:event.emit", args: {event: "from-frame", payload: 1}, success: 1, error: 2};' +
+    'if (handler) { handler.postMessage(JSON.stringify(message));' +
+    '  handler.postMessage(JSON.stringify(Object.assign({key: "0123456789abcdef0123456789abcdef"}, message))); }' +
+    'parent.postMessage(handler ? "posted" : "no handler", "*");' +
+    '<\\/script>';
+  document.body.appendChild(frame);
+  await within(20000, posted, 'the frame\\'s posts');
+  // Requests are handled in the order they arrive: once the top page's own event is back,
+  // the frame's would have come before it.
+  await Q.event.emit('from-top', 1);
+  await within(20000, fromTop, 'the top page\\'s own event');
+  await send({ kind: 'frames', from_frame: fromFrame });
+})().catch(function (error) { send({ kind: 'frames', error: String(error) }); });
+</script></body></html>
+"""
+
+
+def test_a_frame_inside_an_allowed_page_cannot_use_the_bridge(desktop, companion, client_app):
+    companion.set_page("/frames.html", FRAMES_PAGE)
+    app = desktop.launch(client_app, "--server", companion.url + "frames.html", name="client")
+    report = companion.wait_for_report(lambda r: r.get("kind") == "frames", timeout=60)
+    assert "error" not in report, report
+    assert report["from_frame"] == 0
+    assert app.running

@@ -1,5 +1,7 @@
 #include "get_user_name.hpp"
 
+#include "main/utf8_validation.hpp"
+
 #include <utility>
 
 #ifdef _WIN32
@@ -17,38 +19,8 @@ namespace {
 
 constexpr const char* unknown_name = "unknown";
 
-// RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_well_formed_utf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xbf;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        } else if (byte >= 0xc2 && byte <= 0xdf) {
-            length = 2;
-        } else if (byte >= 0xe0 && byte <= 0xef) {
-            length = 3;
-            if (byte == 0xe0) low = 0xa0;
-            if (byte == 0xed) high = 0x9f;
-        } else if (byte >= 0xf0 && byte <= 0xf4) {
-            length = 4;
-            if (byte == 0xf0) low = 0x90;
-            if (byte == 0xf4) high = 0x8f;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf)) return false;
-        }
-        i += length;
-    }
-    return true;
+    return !find_utf8_fault(text);
 }
 
 #ifdef _WIN32

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "framework/expected.hpp"
+#include "utf8_validation.hpp"
 
 namespace quorvale {
 
@@ -31,13 +32,6 @@ using DecodedText = std::variant<std::string_view, std::string>;
 // percent_decode_bytes, then one UTF-8 check (RFC 3629) of a new buffer. The input itself
 // is not checked again: it was text already.
 framework::Expected<DecodedText, Utf8Error> percent_decode_text(std::string_view input);
-
-// The first UTF-8 fault in bytes, or none when they are valid UTF-8 throughout.
-struct Utf8Fault {
-    std::size_t valid_up_to = 0;
-    std::optional<std::size_t> invalid_length;
-};
-std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes);
 
 // The bytes of either form, without a copy.
 std::string_view bytes_of(const DecodedBytes& decoded);

@@ -27,6 +27,7 @@
 #include "framework/tasks.hpp"
 #include "framework/window.hpp"
 #include "main/embedded_assets.hpp"
+#include "probe_context.hpp"
 
 namespace {
 
@@ -40,34 +41,10 @@ std::string size_text(PixelSize size) {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-WindowSettings smoke_window(std::string label, std::string page, double width, double height) {
-    WindowSettings window;
-    window.label = std::move(label);
-    window.page = std::move(page);
-    window.caption = "Smoke " + window.label;
-    window.width = width;
-    window.height = height;
-    return window;
-}
-
 AppContext smoke_context() {
-    AppContext context;
-    context.package.product_name = "Framework smoke";
-    context.identifier = "quorvale.client";
-    WindowSettings main_window = smoke_window("main", "index.html", 800, 600);
-    main_window.start_visible = false;
-    WindowSettings splash = smoke_window("splash", "splash.html", 540, 350);
-    splash.decorated = false;
-    splash.resizable = false;
-    splash.centered = true;
-    context.window_settings = {main_window, splash};
-    context.assets = quorvale::embedded_asset_table();
-    auto window_icon = quorvale::embedded_window_icon_rgba();
-    context.window_icon = RgbaImage{
-        quorvale::window_icon_side, quorvale::window_icon_side, {window_icon.begin(), window_icon.end()}};
-    auto tray_icon = quorvale::embedded_tray_icon_rgba();
-    context.tray_icon =
-        RgbaImage{quorvale::tray_icon_side, quorvale::tray_icon_side, {tray_icon.begin(), tray_icon.end()}};
+    AppContext context = probe::splash_and_hidden_main(
+        "Framework smoke", probe::probe_window("Framework smoke", "main", "index.html", 800, 600));
+    context.tray_icon = probe::square_image(quorvale::embedded_tray_icon_rgba(), quorvale::tray_icon_side);
     return context;
 }
 

@@ -10,40 +10,18 @@
 #include "framework/tasks.hpp"
 #include "main/embedded_assets.hpp"
 #include "main/start_up_task.hpp"
+#include "probe_context.hpp"
 
 namespace {
 
 using namespace framework;
 
-WindowSettings probe_window(std::string label, std::string page, double width, double height) {
-    WindowSettings window;
-    window.label = label;
-    window.page = std::move(page);
-    window.caption = "Ready probe " + label;
-    window.width = width;
-    window.height = height;
-    return window;
-}
-
 AppContext probe_context() {
-    AppContext context;
-    context.package.product_name = "Ready probe";
-    context.identifier = "quorvale.client";
     // Smaller than the screen, so that a maximized "main" is told apart by its size too.
-    WindowSettings main_window = probe_window("main", "index.html", 640, 400);
-    main_window.start_visible = false;
+    WindowSettings main_window = probe::probe_window("Ready probe", "main", "index.html", 640, 400);
     main_window.x = 40;
     main_window.y = 40;
-    WindowSettings splash = probe_window("splash", "splash.html", 540, 350);
-    splash.decorated = false;
-    splash.resizable = false;
-    splash.centered = true;
-    context.window_settings = {main_window, splash};
-    context.assets = quorvale::embedded_asset_table();
-    auto window_icon = quorvale::embedded_window_icon_rgba();
-    context.window_icon = RgbaImage{
-        quorvale::window_icon_side, quorvale::window_icon_side, {window_icon.begin(), window_icon.end()}};
-    return context;
+    return probe::splash_and_hidden_main("Ready probe", std::move(main_window));
 }
 
 }  // namespace

@@ -275,11 +275,14 @@ JsonResult<std::string> JsonPullReader::read_string() {
     return decoded;
 }
 
-JsonResult<void> JsonPullReader::skip_number() {
-    const auto next_or_null = [this]() -> char { return at_end() ? '\0' : text_[index_++]; };
+// The number's syntax, from its first digit on; gives whether it is whole (no fraction, no
+// exponent). Where the text ends inside the number, the error is `message_at_end`: a skipped
+// value calls that an invalid number, a described one a value cut short.
+JsonResult<bool> JsonPullReader::scan_number(const char* message_at_end) {
     const auto peek_or_null = [this]() -> char { return at_end() ? '\0' : text_[index_]; };
 
-    const char first = next_or_null();
+    if (at_end()) return Unexpected(error_here(message_at_end));
+    const char first = text_[index_++];
     if (first == '0') {
         if (is_digit(peek_or_null())) return Unexpected(error_at_next("invalid number"));
     } else if (first >= '1' && first <= '9') {
@@ -287,17 +290,28 @@ JsonResult<void> JsonPullReader::skip_number() {
     } else {
         return Unexpected(error_here("invalid number"));
     }
+    bool whole = true;
     if (peek_or_null() == '.') {
+        whole = false;
         ++index_;
-        if (!is_digit(peek_or_null())) return Unexpected(error_at_next("invalid number"));
+        if (!is_digit(peek_or_null()))
+            return Unexpected(error_at_next(at_end() ? message_at_end : "invalid number"));
         while (is_digit(peek_or_null())) ++index_;
     }
     if (peek_or_null() == 'e' || peek_or_null() == 'E') {
+        whole = false;
         ++index_;
         if (peek_or_null() == '+' || peek_or_null() == '-') ++index_;
-        if (!is_digit(next_or_null())) return Unexpected(error_here("invalid number"));
+        if (at_end()) return Unexpected(error_here(message_at_end));
+        if (!is_digit(text_[index_++])) return Unexpected(error_here("invalid number"));
         while (is_digit(peek_or_null())) ++index_;
     }
+    return whole;
+}
+
+JsonResult<void> JsonPullReader::skip_number() {
+    auto scanned = scan_number("invalid number");
+    if (!scanned) return Unexpected(std::move(scanned).error());
     return {};
 }
 
@@ -385,34 +399,9 @@ JsonResult<void> JsonPullReader::skip_value() {
 // is described as a double.
 JsonResult<std::string> JsonPullReader::describe_number(bool negative) {
     const std::size_t start = negative ? index_ - 1 : index_;
-    const auto peek_or_null = [this]() -> char { return at_end() ? '\0' : text_[index_]; };
-
-    if (at_end()) return Unexpected(error_here("EOF while parsing a value"));
-    const char first = text_[index_++];
-    if (first == '0') {
-        if (is_digit(peek_or_null())) return Unexpected(error_at_next("invalid number"));
-    } else if (first >= '1' && first <= '9') {
-        while (is_digit(peek_or_null())) ++index_;
-    } else {
-        return Unexpected(error_here("invalid number"));
-    }
-    bool whole = true;
-    if (peek_or_null() == '.') {
-        whole = false;
-        ++index_;
-        if (!is_digit(peek_or_null())) {
-            return Unexpected(error_at_next(at_end() ? "EOF while parsing a value" : "invalid number"));
-        }
-        while (is_digit(peek_or_null())) ++index_;
-    }
-    if (peek_or_null() == 'e' || peek_or_null() == 'E') {
-        whole = false;
-        ++index_;
-        if (peek_or_null() == '+' || peek_or_null() == '-') ++index_;
-        if (at_end()) return Unexpected(error_here("EOF while parsing a value"));
-        if (!is_digit(text_[index_++])) return Unexpected(error_here("invalid number"));
-        while (is_digit(peek_or_null())) ++index_;
-    }
+    auto scanned = scan_number("EOF while parsing a value");
+    if (!scanned) return Unexpected(std::move(scanned).error());
+    const bool whole = *scanned;
 
     const std::string_view number = text_.substr(start, index_ - start);
     const char* const begin = number.data();

@@ -59,6 +59,7 @@ class JsonPullReader {
     JsonResult<void> scan_string(std::string* decoded);
     JsonResult<void> scan_escape(std::string* decoded);
     JsonResult<unsigned> read_hex_escape();
+    JsonResult<bool> scan_number(const char* message_at_end);
     JsonResult<void> skip_number();
     JsonResult<std::string> describe_number(bool negative);
 

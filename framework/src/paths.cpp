@@ -5,7 +5,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "utf8.hpp"
+#include "framework/utf8.hpp"
 
 namespace framework {
 
@@ -34,9 +34,9 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     }
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return fail("cannot read " + path.string());
-    if (auto bad = detail::first_invalid_utf8(text)) {
-        return fail(path.string() + " is not valid UTF-8 (invalid byte at offset " + std::to_string(*bad) +
-                    ")");
+    if (auto fault = find_utf8_fault(text)) {
+        return fail(path.string() + " is not valid UTF-8 (invalid byte at offset " +
+                    std::to_string(fault->valid_up_to) + ")");
     }
     return text;
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "utf8.hpp"
+#include "framework/hex_digit.hpp"
+#include "framework/percent_decode.hpp"
+#include "framework/utf8.hpp"
 
 namespace framework::detail {
 namespace {
@@ -17,7 +19,7 @@ bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
 }
 bool is_ascii_hex(char c) {
-    return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return hex_digit_value(c).has_value();
 }
 char to_ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -27,11 +29,6 @@ std::string ascii_lower(std::string_view text) {
     std::string lowered(text);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), to_ascii_lower);
     return lowered;
-}
-
-int hex_value(char c) {
-    if (is_ascii_digit(c)) return c - '0';
-    return to_ascii_lower(c) - 'a' + 10;
 }
 
 // Leading and trailing controls and spaces go, tabs and line breaks anywhere go: the
@@ -57,20 +54,6 @@ std::optional<unsigned> default_port(std::string_view scheme) {
 
 bool is_special(std::string_view scheme) {
     return default_port(scheme).has_value() || scheme == "file";
-}
-
-std::string percent_decode(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && is_ascii_hex(text[i + 1]) && is_ascii_hex(text[i + 2])) {
-            decoded.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            decoded.push_back(text[i]);
-        }
-    }
-    return decoded;
 }
 
 bool is_forbidden_host_char(char c) {
@@ -124,15 +107,9 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
     }
     std::uint64_t value = 0;
     for (char c : text) {
-        int digit = 0;
-        if (radix == 16 && is_ascii_hex(c)) {
-            digit = hex_value(c);
-        } else if (is_ascii_digit(c) && c - '0' < radix) {
-            digit = c - '0';
-        } else {
-            return std::nullopt;
-        }
-        value = value * radix + digit;
+        const std::optional<unsigned> digit = hex_digit_value(c);
+        if (!digit || *digit >= static_cast<unsigned>(radix)) return std::nullopt;
+        value = value * radix + *digit;
         if (value > 0xffffffffULL) return std::nullopt;
     }
     return value;
@@ -186,9 +163,10 @@ std::optional<HostPart> parse_host(std::string_view raw, bool special) {
         if (std::any_of(raw.begin(), raw.end(), is_forbidden_host_char)) return std::nullopt;
         return HostPart{HostKind::domain, std::string(raw)};
     }
-    std::string decoded = percent_decode(raw);
-    if (first_invalid_utf8(decoded)) return std::nullopt;
-    std::string host = ascii_lower(decoded);
+    // Checked whether or not anything was decoded: the address itself may be no UTF-8.
+    const DecodedBytes decoded = percent_decode_bytes(raw);
+    if (find_utf8_fault(bytes_of(decoded))) return std::nullopt;
+    std::string host = ascii_lower(bytes_of(decoded));
     if (host.empty() || std::any_of(host.begin(), host.end(), is_forbidden_domain_char)) return std::nullopt;
     if (ends_in_number(host)) {
         auto ipv4 = parse_ipv4(host);

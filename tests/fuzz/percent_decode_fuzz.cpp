@@ -10,11 +10,11 @@
 #include <string_view>
 #include <variant>
 
-#include "main/percent_decode.hpp"
+#include "framework/percent_decode.hpp"
 
 namespace {
 
-using namespace quorvale;
+using namespace framework;
 
 [[noreturn]] void violated(const char* what) {
     std::fprintf(stderr, "invariant violated: %s\n", what);

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "main/percent_decode.hpp"
+#include "framework/percent_decode.hpp"
+#include "framework/utf8.hpp"
 
 // Every allocation of this test program is counted, so a test can show that a call
 // allocated nothing, or exactly once. (GCC cannot see that these replacements pair up.)
@@ -29,7 +30,7 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-namespace quorvale {
+namespace framework {
 namespace {
 
 using namespace std::string_literals;
@@ -170,4 +171,4 @@ TEST(Utf8Fault, AcceptsTheEdgesOfEachRange) {
 }
 
 }  // namespace
-}  // namespace quorvale
+}  // namespace framework

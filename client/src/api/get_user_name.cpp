@@ -1,6 +1,6 @@
 #include "get_user_name.hpp"
 
-#include "main/utf8_validation.hpp"
+#include "framework/utf8.hpp"
 
 #include <utility>
 
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* unknown_name = "unknown";
 
 bool is_well_formed_utf8(const std::string& text) {
-    return !find_utf8_fault(text);
+    return !framework::find_utf8_fault(text);
 }
 
 #ifdef _WIN32

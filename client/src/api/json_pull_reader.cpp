@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
+
+#include "framework/hex_digit.hpp"
 
 namespace quorvale::api {
 namespace {
@@ -15,13 +18,6 @@ bool is_whitespace(char c) {
 }
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 void append_utf8(std::string& out, std::uint32_t code_point) {
@@ -168,9 +164,9 @@ JsonResult<unsigned> JsonPullReader::read_hex_escape() {
     }
     unsigned value = 0;
     for (int k = 0; k < 4; ++k) {
-        const int digit = hex_value(text_[index_]);
-        if (digit < 0) return Unexpected(error_at_byte(index_, "invalid escape"));
-        value = value * 16 + static_cast<unsigned>(digit);
+        const std::optional<unsigned> digit = framework::hex_digit_value(text_[index_]);
+        if (!digit) return Unexpected(error_at_byte(index_, "invalid escape"));
+        value = value * 16 + *digit;
         ++index_;
     }
     return value;

@@ -1,9 +1,12 @@
 #include "start_address.hpp"
 
-#include "percent_decode.hpp"
-#include "utf8_chars.hpp"
+#include "framework/percent_decode.hpp"
+#include "framework/utf8.hpp"
 
 namespace quorvale {
+
+using framework::drop_first_character;
+using framework::drop_last_character;
 
 std::string text_of_json_value(const nlohmann::json& value) {
     // Invalid UTF-8 from the command line is replaced rather than thrown on.
@@ -19,9 +22,9 @@ framework::Result<std::string> unwrap_quoted_address(std::string_view address) {
     drop_first_character(inner);
     drop_last_character(inner);
     drop_last_character(inner);
-    auto decoded = percent_decode_text(inner);
-    if (!decoded) return framework::fail(describe(decoded.error()));
-    return std::string(text_of(*decoded));
+    auto decoded = framework::percent_decode_text(inner);
+    if (!decoded) return framework::fail(framework::describe(decoded.error()));
+    return std::string(framework::text_of(*decoded));
 }
 
 std::string with_http_prefix(std::string address) {

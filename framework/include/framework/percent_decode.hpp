@@ -1,4 +1,7 @@
 #pragma once
+// Percent-decoding: every '%' followed by two hexadecimal digits becomes the byte they
+// denote, in one pass; everything else, malformed escapes included, is copied unchanged, and
+// decoded bytes are never decoded again.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -6,17 +9,15 @@
 #include <variant>
 
 #include "framework/expected.hpp"
-#include "utf8_validation.hpp"
 
-namespace quorvale {
+namespace framework {
 
 // Either the caller's own bytes (nothing was decoded, nothing copied) or a new buffer of the
 // decoded bytes, which never holds more bytes than the input had.
 using DecodedBytes = std::variant<std::string_view, std::string>;
 
-// Replaces every '%' followed by two hexadecimal digits with the byte they denote, in one
-// pass; everything else, malformed escapes included, is copied unchanged. Decoded bytes are
-// never decoded again. Without any '%' the input itself comes back.
+// Without any '%' the input itself comes back; with one, a buffer of exactly the input's
+// length is allocated once and never grows.
 DecodedBytes percent_decode_bytes(std::string_view input);
 
 // The decoded bytes were not UTF-8. Owns them, and says where the first fault is.
@@ -29,9 +30,9 @@ struct Utf8Error {
 // A text: the input itself, or the decoded buffer taken over as text without a copy.
 using DecodedText = std::variant<std::string_view, std::string>;
 
-// percent_decode_bytes, then one UTF-8 check (RFC 3629) of a new buffer. The input itself
-// is not checked again: it was text already.
-framework::Expected<DecodedText, Utf8Error> percent_decode_text(std::string_view input);
+// percent_decode_bytes, then one UTF-8 check (framework/utf8.hpp) of a new buffer. The
+// input itself is not checked again: it was text already.
+Expected<DecodedText, Utf8Error> percent_decode_text(std::string_view input);
 
 // The bytes of either form, without a copy.
 std::string_view bytes_of(const DecodedBytes& decoded);
@@ -42,4 +43,4 @@ inline std::string_view text_of(const DecodedText& decoded) {
 // "invalid utf-8 sequence of 1 bytes from index 0", "incomplete utf-8 byte sequence from index 2".
 std::string describe(const Utf8Error& error);
 
-}  // namespace quorvale
+}  // namespace framework

@@ -1,18 +1,11 @@
-#include "percent_decode.hpp"
+#include "framework/percent_decode.hpp"
 
 #include <cstring>
 
-namespace quorvale {
-namespace {
+#include "framework/hex_digit.hpp"
+#include "framework/utf8.hpp"
 
-int hex_value(unsigned char byte) {
-    if (byte >= '0' && byte <= '9') return byte - '0';
-    if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-    if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
+namespace framework {
 
 DecodedBytes percent_decode_bytes(std::string_view input) {
     const std::size_t first_percent = input.find('%');
@@ -42,12 +35,12 @@ DecodedBytes percent_decode_bytes(std::string_view input) {
             written += n - i;
             break;
         }
-        const int high = hex_value(static_cast<unsigned char>(input[i + 1]));
-        const int low = hex_value(static_cast<unsigned char>(input[i + 2]));
-        if (high >= 0 && low >= 0) {
-            out[written++] = static_cast<char>(high * 16 + low);
+        const auto high = hex_digit_value(input[i + 1]);
+        const auto low = hex_digit_value(input[i + 2]);
+        if (high && low) {
+            out[written++] = static_cast<char>(*high * 16 + *low);
             i += 3;
-        } else if (high < 0) {
+        } else if (!high) {
             // input[i + 1] may itself open an escape.
             out[written++] = '%';
             i += 1;
@@ -62,13 +55,13 @@ DecodedBytes percent_decode_bytes(std::string_view input) {
     return output;
 }
 
-framework::Expected<DecodedText, Utf8Error> percent_decode_text(std::string_view input) {
+Expected<DecodedText, Utf8Error> percent_decode_text(std::string_view input) {
     DecodedBytes decoded = percent_decode_bytes(input);
     if (std::holds_alternative<std::string_view>(decoded))
         return DecodedText(std::get<std::string_view>(decoded));
     std::string& buffer = std::get<std::string>(decoded);
     if (auto fault = find_utf8_fault(buffer)) {
-        return framework::Unexpected(Utf8Error{std::move(buffer), fault->valid_up_to, fault->invalid_length});
+        return Unexpected(Utf8Error{std::move(buffer), fault->valid_up_to, fault->invalid_length});
     }
     return DecodedText(std::move(buffer));
 }
@@ -86,4 +79,4 @@ std::string describe(const Utf8Error& error) {
     return "incomplete utf-8 byte sequence from index " + std::to_string(error.valid_up_to);
 }
 
-}  // namespace quorvale
+}  // namespace framework

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "common/window_labels.hpp"
 #include "embedded_assets.hpp"
 #include "framework/fatal.hpp"
 
@@ -23,7 +24,7 @@ framework::ProductInfo product_info() {
 
 framework::WindowSettings main_window() {
     framework::WindowSettings window;
-    window.label = "main";
+    window.label = main_window_label;
     window.page = "index.html";
     window.caption = "Quorvale Client";
     window.width = 1920;
@@ -38,7 +39,7 @@ framework::WindowSettings main_window() {
 
 framework::WindowSettings splash_window() {
     framework::WindowSettings window;
-    window.label = "splash";
+    window.label = splash_window_label;
     window.page = "splash.html";
     window.caption = "Quorvale Client";
     window.width = 540;
@@ -57,7 +58,7 @@ framework::SecuritySettings security() {
     settings.keep_content_policy = true;
     settings.remote_access.push_back(framework::RemoteOriginAccess{
         .domain = "localhost",
-        .windows = {"main"},
+        .windows = {std::string(main_window_label)},
         .plugins = {},
         .scheme = std::nullopt,
         .api_allowed = true,

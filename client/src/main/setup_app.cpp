@@ -5,6 +5,7 @@
 
 #include "api/config.hpp"
 #include "api/config_reader.hpp"
+#include "common/window_labels.hpp"
 #include "framework/channel.hpp"
 #include "framework/command_line.hpp"
 #include "framework/fatal.hpp"
@@ -101,7 +102,7 @@ framework::Result<> setup_app(framework::AppInstance& app) {
     if (!tray) framework::report_fatal("no tray icon is configured");
     apply_command_line(app, matches);
 
-    auto found = framework::find_window(app, "main");
+    auto found = framework::find_window(app, main_window_label);
     if (!found) framework::report_fatal("the window \"main\" does not exist");
     framework::WindowRef main_window = std::move(*found);
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/window_labels.hpp"
 #include "framework/fatal.hpp"
 #include "framework/window.hpp"
 #include "web_api/ready_link.hpp"
@@ -10,14 +11,12 @@
 namespace quorvale {
 namespace {
 
-constexpr std::string_view main_label = "main";
-constexpr std::string_view splash_label = "splash";
-
 // Shows "main" before closing "splash", so that the program never has no window on
 // screen; "main" keeps the size and place that the setup hook gave it.
 void reveal_main_window_fallback(const framework::AppInstance& app) {
-    const std::optional<framework::WindowRef> main_window = framework::find_window(app, main_label);
-    const std::optional<framework::WindowRef> splash_window = framework::find_window(app, splash_label);
+    const std::optional<framework::WindowRef> main_window = framework::find_window(app, main_window_label);
+    const std::optional<framework::WindowRef> splash_window =
+        framework::find_window(app, splash_window_label);
     if (!main_window) framework::report_fatal("find_window(\"main\") found no window");
 
     framework::expect_ok(framework::show_window(*main_window), "show_window");

@@ -3,18 +3,13 @@
 #include <optional>
 #include <string_view>
 
+#include "common/window_labels.hpp"
 #include "framework/fatal.hpp"
 #include "framework/paths.hpp"
 #include "framework/window.hpp"
 #include "web_api/ready_wait.hpp"
 
 namespace quorvale::web_api {
-namespace {
-
-constexpr std::string_view main_label = "main";
-constexpr std::string_view splash_label = "splash";
-
-}  // namespace
 
 bool wait_for_backend_ready(framework::AppInstance app, bool maximized) {
     const ReadyWaitHooks hooks{
@@ -26,8 +21,9 @@ bool wait_for_backend_ready(framework::AppInstance app, bool maximized) {
 }
 
 void show_main_window(const framework::AppInstance& app, bool maximized) {
-    const std::optional<framework::WindowRef> main_window = framework::find_window(app, main_label);
-    const std::optional<framework::WindowRef> splash_window = framework::find_window(app, splash_label);
+    const std::optional<framework::WindowRef> main_window = framework::find_window(app, main_window_label);
+    const std::optional<framework::WindowRef> splash_window =
+        framework::find_window(app, splash_window_label);
     if (!main_window) framework::report_fatal("find_window(\"main\") found no window");
 
     // The user may have closed the splash already; "main" is revealed all the same.

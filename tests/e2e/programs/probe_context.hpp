@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/window_labels.hpp"
 #include "framework/context.hpp"
 #include "main/embedded_assets.hpp"
 
@@ -31,7 +32,8 @@ inline framework::AppContext splash_and_hidden_main(const std::string& product,
     context.package.product_name = product;
     context.identifier = "quorvale.client";
     main_window.start_visible = false;
-    framework::WindowSettings splash = probe_window(product, "splash", "splash.html", 540, 350);
+    framework::WindowSettings splash =
+        probe_window(product, std::string(quorvale::splash_window_label), "splash.html", 540, 350);
     splash.decorated = false;
     splash.resizable = false;
     splash.centered = true;

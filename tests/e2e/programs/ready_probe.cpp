@@ -4,8 +4,10 @@
 //
 //   ready_probe [--maximized]    the task's `maximized` flag
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "common/window_labels.hpp"
 #include "framework/app.hpp"
 #include "framework/tasks.hpp"
 #include "main/embedded_assets.hpp"
@@ -18,7 +20,8 @@ using namespace framework;
 
 AppContext probe_context() {
     // Smaller than the screen, so that a maximized "main" is told apart by its size too.
-    WindowSettings main_window = probe::probe_window("Ready probe", "main", "index.html", 640, 400);
+    WindowSettings main_window =
+        probe::probe_window("Ready probe", std::string(quorvale::main_window_label), "index.html", 640, 400);
     main_window.x = 40;
     main_window.y = 40;
     return probe::splash_and_hidden_main("Ready probe", std::move(main_window));

@@ -142,6 +142,7 @@ def main():
         sys.exit(f"{probe} is missing: cmake --build build --target bench-x-probe bench-minimal-webview")
     work_dir = tempfile.mkdtemp(prefix="quorvale-bench-")
     results = {}
+    load_lines = []
     try:
         with StaticSite(os.path.join(REPO_DIR, "web"), os.path.join(work_dir, "web")) as site, \
                 CompanionServer(readiness="hold") as companion, \
@@ -163,15 +164,17 @@ def main():
             print(f"display {desktop.display.name} 1920x1080x24 with openbox; {options.runs} runs "
                   f"(+{warmup} warm-up) of {', '.join(results['cold'])}, cold and warm caches, interleaved",
                   flush=True)
-            print(f"machine before: {machine_load()}", flush=True)
+            load_before = machine_load()
+            print(f"machine before: {load_before}", flush=True)
             busy = BusyMeter()
             for round_number in range(total):
                 for subject in subjects:
                     for caches in CACHES:
                         run_one(bench, subject, caches, round_number, warmup, results, work_dir)
-            load_during = busy.share()
-            print(f"machine after: {machine_load()}; all CPUs {load_during:.0%} busy during the runs "
-                  "(the programs measured included)", flush=True)
+            load_lines = [f"machine before: {load_before}",
+                          f"machine after: {machine_load()}; all CPUs {busy.share():.0%} busy during the runs "
+                          "(the programs measured included)"]
+            print(load_lines[-1], flush=True)
     finally:
         if options.keep:
             print(f"work folder kept: {work_dir}")
@@ -189,7 +192,7 @@ def main():
     print("PSS by process (last run):")
     print(format_processes(results))
     print()
-    print(f"machine: {os.cpu_count()} CPUs; load during the runs as printed above")
+    print("\n".join(load_lines))
 
 
 if __name__ == "__main__":

@@ -81,13 +81,14 @@ def format_goals(results):
         if "client" not in by_name:
             return ""
         for what, key, reference, reference_key, factor in GOALS:
-            client = median(by_name["client"], key)
-            limit = median(by_name.get(reference, []), reference_key)
+            unit, scale = next((unit, scale) for name, _, unit, scale, _ in METRICS if name == key)
+            client = median(by_name["client"], key, scale)
+            limit = median(by_name.get(reference, []), reference_key, scale)
             if client is None or limit is None:
                 lines.append(f"{caches}: {what}: not measured")
                 continue
             verdict = "met" if client <= limit * factor else "MISSED"
-            lines.append(f"{caches}: {what}: {client:.2f} against {limit * factor:.2f}: {verdict}")
+            lines.append(f"{caches}: {what}: {client:.2f} against {limit * factor:.2f} {unit}: {verdict}")
     return "\n".join(lines)
 
 

@@ -185,9 +185,11 @@ def main():
         return
     print()
     print(format_table(results, NO_REVEAL_REASON))
-    print()
-    print("Goals (medians of this run):")
-    print(format_goals(results))
+    goals = format_goals(results)
+    if goals:
+        print()
+        print("Goals (medians of this run):")
+        print(goals)
     print()
     print("PSS by process (last run):")
     print(format_processes(results))

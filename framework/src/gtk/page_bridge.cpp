@@ -120,10 +120,12 @@ AppInstance command_app_handle(const CommandRequest& request) {
 }
 
 void answer_command(CommandReply reply, nlohmann::json value) {
+    reply.settle("answer_command");
     (void)run_page_script(reply.window(), detail::callback_script(reply.success_callback(), value));
 }
 
 void reject_command(CommandReply reply, std::string error) {
+    reply.settle("reject_command");
     (void)run_page_script(reply.window(),
                           detail::callback_script(reply.error_callback(), nlohmann::json(error)));
 }

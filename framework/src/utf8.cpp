@@ -62,7 +62,7 @@ std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes) {
     return std::nullopt;
 }
 
-std::string to_valid_utf8(std::string_view bytes) {
+std::string to_valid_utf8(std::string_view bytes, Utf8Replacement replacement) {
     constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size());
@@ -70,8 +70,10 @@ std::string to_valid_utf8(std::string_view bytes) {
         const Sequence sequence = sequence_at(bytes, at);
         if (sequence.kind == SequenceKind::valid) {
             out.append(bytes.substr(at, sequence.length));
-        } else {
+        } else if (replacement == Utf8Replacement::per_sequence) {
             out.append(replacement_character);
+        } else {
+            for (std::size_t k = 0; k < sequence.length; ++k) out.append(replacement_character);
         }
         at += sequence.length;
     }

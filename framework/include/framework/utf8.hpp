@@ -19,9 +19,15 @@ struct Utf8Fault {
 // None when the bytes are valid UTF-8 throughout.
 std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes);
 
-// Replaces every invalid sequence, and a sequence cut short by the end, with one U+FFFD
-// (the practice Unicode recommends), so the result is always valid UTF-8.
-std::string to_valid_utf8(std::string_view bytes);
+enum class Utf8Replacement {
+    per_sequence,  // one U+FFFD for each invalid sequence (the practice Unicode recommends)
+    per_byte,      // one U+FFFD for each byte of an invalid sequence
+};
+
+// Replaces every invalid sequence, and a sequence cut short by the end, with U+FFFD, so the
+// result is always valid UTF-8.
+std::string to_valid_utf8(std::string_view bytes,
+                          Utf8Replacement replacement = Utf8Replacement::per_sequence);
 
 // Removal of one whole character from either end of a text; nothing happens to an empty
 // text.

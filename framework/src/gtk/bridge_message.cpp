@@ -2,32 +2,23 @@
 
 #include <optional>
 
-#include "../utf8.hpp"
+#include "framework/hex_digit.hpp"
+#include "framework/utf8.hpp"
 
 namespace framework::detail {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 constexpr std::string_view replacement_escape = "\\ufffd";
 
 std::optional<unsigned> hex_quad(std::string_view text, std::size_t at) {
     if (at + 4 > text.size()) return std::nullopt;
     unsigned value = 0;
     for (std::size_t i = at; i < at + 4; ++i) {
-        char c = text[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-        value = value * 16 + digit;
+        const std::optional<unsigned> digit = hex_digit_value(text[i]);
+        if (!digit) return std::nullopt;
+        value = value * 16 + *digit;
     }
     return value;
 }
@@ -47,18 +38,6 @@ bool escapes_a_pair(std::string_view text, std::size_t at) {
     if (next + 2 > text.size() || text[next] != '\\' || text[next + 1] != 'u') return false;
     auto low = hex_quad(text, next + 2);
     return low && is_low_surrogate(*low);
-}
-
-std::string with_valid_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    while (auto bad = first_invalid_utf8(text)) {
-        out.append(text.substr(0, *bad));
-        out.append(replacement_character);
-        text.remove_prefix(*bad + 1);
-    }
-    out.append(text);
-    return out;
 }
 
 // Reads only the members the bridge needs before the key check; every event costs constant
@@ -134,7 +113,7 @@ class EnvelopeReader final : public nlohmann::json_sax<json> {
 }  // namespace
 
 std::string well_formed_message_text(std::string_view raw) {
-    std::string text = with_valid_utf8(raw);
+    std::string text = to_valid_utf8(raw, Utf8Replacement::per_byte);
     std::string out;
     out.reserve(text.size());
     bool in_string = false;

@@ -102,7 +102,7 @@ std::vector<EndingCase> ending_cases() {
              end = read_until_client_end(socket);
          },
          ReadyOutcome::read_failed,
-         "read error: timed out (os error 11: ",
+         "read error: timed out (" + os_error_detail(client_receive_timeout()),
          true,
          {},
          300ms},
@@ -164,7 +164,7 @@ std::vector<EndingCase> ending_cases() {
              end = read_until_client_end(socket, 300ms);
          },
          ReadyOutcome::handshake_failed,
-         "handshake error: timed out (os error 11: ",
+         "handshake error: timed out (" + os_error_detail(client_receive_timeout()),
          false,
          {},
          300ms},
@@ -240,8 +240,8 @@ TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
         recorder.hooks());
 
     EXPECT_EQ(outcome, ReadyOutcome::connect_failed);
-    EXPECT_THAT(recorder.lines,
-                ElementsAre("connect error: connection refused (os error 111: Connection refused)"));
+    EXPECT_THAT(recorder.lines, ElementsAre("connect error: connection refused (" +
+                                            os_error_detail(boost::asio::error::connection_refused) + ")"));
     EXPECT_EQ(recorder.reveals, 0);
 }
 

@@ -182,12 +182,19 @@ inline bool receive_exactly(tcp::socket& socket, char* data, std::size_t size, b
     return true;
 }
 
+// An empty send puts nothing on the wire but fails once the connection was reset. Wine
+// keeps the host's pending error (SO_ERROR) to itself, so this is how a reset shows there.
+inline bool empty_send_fails_with_reset(tcp::socket& socket) {
+    if (::send(socket.native_handle(), "", 0, 0) == 0) return false;
+    return is_reset(last_socket_error());
+}
+
 // Our abortive close shuts the socket down first, so the peer may read an end of stream
 // before the reset arrives; the reset then shows as the socket's pending error.
 inline bool reset_follows(tcp::socket& socket, std::chrono::milliseconds patience = 5s) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (is_reset(pending_socket_error(socket))) return true;
+        if (is_reset(pending_socket_error(socket)) || empty_send_fails_with_reset(socket)) return true;
         wait_until_readable(socket, 20ms);
     }
     return false;

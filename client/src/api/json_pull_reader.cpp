@@ -7,10 +7,14 @@
 #include <system_error>
 
 #include "framework/hex_digit.hpp"
+#include "framework/utf8.hpp"
 
 namespace quorvale::api {
 namespace {
 
+using framework::append_utf8;
+using framework::is_high_surrogate;
+using framework::is_low_surrogate;
 using framework::Unexpected;
 
 bool is_whitespace(char c) {
@@ -18,24 +22,6 @@ bool is_whitespace(char c) {
 }
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
 }
 
 // The shortest digits that read back as the same double, written out without an exponent
@@ -208,10 +194,10 @@ JsonResult<void> JsonPullReader::scan_escape(std::string* decoded) {
             if (!unit) return Unexpected(std::move(unit).error());
             if (decoded == nullptr) return {};
             const unsigned first = *unit;
-            if (first >= 0xDC00 && first <= 0xDFFF) {
+            if (is_low_surrogate(first)) {
                 return Unexpected(error_here("lone leading surrogate in hex escape"));
             }
-            if (first < 0xD800 || first > 0xDBFF) {
+            if (!is_high_surrogate(first)) {
                 append_utf8(*decoded, first);
                 return {};
             }
@@ -223,10 +209,10 @@ JsonResult<void> JsonPullReader::scan_escape(std::string* decoded) {
             }
             auto second = read_hex_escape();
             if (!second) return Unexpected(std::move(second).error());
-            if (*second < 0xDC00 || *second > 0xDFFF) {
+            if (!is_low_surrogate(*second)) {
                 return Unexpected(error_here("lone leading surrogate in hex escape"));
             }
-            append_utf8(*decoded, 0x10000 + ((first - 0xD800) << 10) + (*second - 0xDC00));
+            append_utf8(*decoded, framework::surrogate_pair_code_point(first, *second));
             return {};
         }
         default:

@@ -29,6 +29,20 @@ enum class Utf8Replacement {
 std::string to_valid_utf8(std::string_view bytes,
                           Utf8Replacement replacement = Utf8Replacement::per_sequence);
 
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void append_utf8(std::string& out, char32_t code_point);
+
+// The two halves of a UTF-16 surrogate pair, which stand for no character alone.
+constexpr bool is_high_surrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool is_low_surrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+constexpr char32_t surrogate_pair_code_point(char32_t high, char32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // Removal of one whole character from either end of a text; nothing happens to an empty
 // text.
 void drop_first_character(std::string& text);

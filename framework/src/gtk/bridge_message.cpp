@@ -23,14 +23,6 @@ std::optional<unsigned> hex_quad(std::string_view text, std::size_t at) {
     return value;
 }
 
-bool is_high_surrogate(unsigned unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool is_low_surrogate(unsigned unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // The \u escape at `at` (pointing at the backslash) is a high surrogate followed by the
 // escape of a low one.
 bool escapes_a_pair(std::string_view text, std::size_t at) {

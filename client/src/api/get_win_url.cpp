@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "api/config_reader.hpp"
+#include "api/config_file.hpp"
 #include "framework/fatal.hpp"
 #include "framework/paths.hpp"
 
@@ -25,11 +25,12 @@ std::string get_win_url(framework::AppInstance app, framework::Mutex<Config>& st
     if (!url.empty()) return url;
 
     // The file is read outside the lock; the managed record stays as it is.
-    auto path = framework::resource_file_path(framework::app_paths(app), "bin/config.json");
-    if (!path) framework::report_fatal("could not get file");
-    std::string text = framework::expect_ok(framework::read_text_file(*path), "reading " + path->string());
-    auto config = config_from_json_text(text);
-    if (!config) framework::report_fatal(config.error().display());
+    auto config = read_config_file(framework::app_paths(app));
+    if (!config) {
+        const ConfigFileError& error = config.error();
+        framework::report_fatal(error.kind == ConfigFileError::Kind::no_resource_folder ? "could not get file"
+                                                                                        : error.description);
+    }
     return std::move(config->url);
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "api/config.hpp"
-#include "api/config_reader.hpp"
+#include "api/config_file.hpp"
 #include "common/window_labels.hpp"
 #include "framework/channel.hpp"
 #include "framework/command_line.hpp"
@@ -25,7 +25,6 @@ using ManagedConfig = framework::Mutex<api::Config>;
 
 constexpr std::int32_t zoom_design_width = 1800;
 constexpr std::int32_t zoom_design_height = 1020;
-constexpr const char* config_file = "bin/config.json";
 
 ManagedConfig& managed_config(const framework::AppInstance& app) {
     return framework::lookup_state<ManagedConfig>(app.state());
@@ -60,12 +59,16 @@ void apply_config_file(const framework::AppInstance& app) {
     bool url_empty = config.lock()->url.empty();
     if (!url_empty) return;
 
-    auto path = framework::resource_file_path(framework::app_paths(app), config_file);
-    if (!path) return;  // no resource folder: nothing to read
-    std::string text = framework::expect_ok(framework::read_text_file(*path), "reading " + path->string());
-    auto file_config = api::config_from_json_text(text);
-    if (!file_config)
-        framework::report_fatal("parsing " + path->string() + ": " + file_config.error().display());
+    auto file_config = api::read_config_file(framework::app_paths(app));
+    if (!file_config) {
+        const api::ConfigFileError& error = file_config.error();
+        using Kind = api::ConfigFileError::Kind;
+        if (error.kind == Kind::no_resource_folder) return;  // nothing to read
+        if (error.kind == Kind::malformed) {
+            framework::report_fatal("parsing " + error.path.string() + ": " + error.description);
+        }
+        framework::report_fatal(error.description);
+    }
 
     config.lock()->url = file_config->url;
     config.lock()->title = file_config->title;

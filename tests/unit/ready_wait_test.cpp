@@ -223,7 +223,7 @@ TEST_P(ReadyWaitEnding, GivesItsOutcomeLineAndClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ReadyWaitEnding, ::testing::ValuesIn(ending_cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
     std::uint16_t free_port;

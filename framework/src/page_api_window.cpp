@@ -139,13 +139,6 @@ std::string theme_of(const WindowParts& parts, const WindowSettings* settings) {
 
 }  // namespace
 
-std::string current_page_address(const WindowRef& window) {
-    auto view = web_view_of(window);
-    if (!view) return {};
-    const gchar* uri = webkit_web_view_get_uri(*view);
-    return uri != nullptr ? uri : "";
-}
-
 Result<json> query_window(const AppInstance& app, const WindowRef& window, PageApiFeature query) {
     auto found = parts_of(window);
     if (!found) return fail(std::move(found).error().description);

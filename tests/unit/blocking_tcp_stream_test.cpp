@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -49,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"127.0.0.1:65536", std::nullopt}, AddressCase{"127.0.0.1:", std::nullopt},
                       AddressCase{"127.0.0.1", std::nullopt}, AddressCase{"127.0.0.1:48x", std::nullopt},
                       AddressCase{"127.0.0.1:-1", std::nullopt}, AddressCase{"localhost:4875", std::nullopt},
-                      AddressCase{"127.0.0.256:4875", std::nullopt},
-                      AddressCase{"[::1]:4875", std::nullopt}));
+                      AddressCase{"127.0.0.256:4875", std::nullopt}, AddressCase{"[::1]:4875", std::nullopt}),
+    test_names::NamedBy<&AddressCase::text>{});
 
 // A connected pair: our stream on one end, the scripted server's socket on the other.
 class BlockingTcpStreamTest : public ::testing::Test {

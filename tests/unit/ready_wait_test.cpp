@@ -299,7 +299,7 @@ TEST_P(ReadyWaitEnding, GivesItsOutcomeLineAndClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ReadyWaitEnding, ::testing::ValuesIn(ending_cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 // The companion's own time-out, not a shortened one: a time-out set in the wrong unit
 // would strike after milliseconds or never.

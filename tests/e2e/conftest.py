@@ -11,16 +11,21 @@ from companion_server import CompanionServer  # noqa: E402
 from harness import Desktop  # noqa: E402
 
 
-def _path_from_env(variable):
-    value = os.environ.get(variable)
-    if not value:
-        pytest.skip(f"{variable} is not set (CTest sets it; see tests/CMakeLists.txt)")
-    return value
+_REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def _build_dir():
+    return os.environ.get("QUORVALE_BUILD_DIR") or os.path.join(_REPOSITORY, "build")
+
+
+def _path_from_env(variable, default_in_build):
+    # CTest sets these; run by hand (pytest test_x.py -k case) they default to build/.
+    return os.environ.get(variable) or os.path.join(_build_dir(), default_in_build)
 
 
 @pytest.fixture
 def client_app():
-    path = _path_from_env("QUORVALE_APP")
+    path = _path_from_env("QUORVALE_APP", os.path.join("app", "quorvale-client"))
     if not os.access(path, os.X_OK):
         pytest.fail(f"the client {path} has not been built")
     return path
@@ -28,7 +33,7 @@ def client_app():
 
 @pytest.fixture
 def e2e_program():
-    folder = _path_from_env("QUORVALE_E2E_PROGRAMS")
+    folder = _path_from_env("QUORVALE_E2E_PROGRAMS", "e2e-programs")
 
     def find(name):
         path = os.path.join(folder, name)

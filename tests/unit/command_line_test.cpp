@@ -56,7 +56,9 @@ TEST(CommandLine, MatchesValuesAndFlags) {
             EXPECT_EQ(title.value, c.title);
         }
         EXPECT_EQ(max.occurrences > 0, c.max);
-        if (c.max) EXPECT_EQ(max.value, true);
+        if (c.max) {
+            EXPECT_EQ(max.value, true);
+        }
     }
 }
 

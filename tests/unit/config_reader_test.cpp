@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 #include <optional>
 #include <string>
 #include <variant>
@@ -71,11 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         accepts(R"({"url":"a\"b\\c\/d\b\f\n\r\t\u00e9\u20AC\ud83d\ude00\u0000","maximized":true})",
                 {"a\"b\\c/d\b\f\n\r\t\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\0"s, "", true}),
         accepts("{\"url\":\"\xC3\xA9t\xC3\xA9\",\"title\":\"\xE2\x82\xAC\",\"maximized\":false}",
-                {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", false})));
+                {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", false})),
+    test_names::NamedBy<&ReadCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(ArrayForm, Records,
                          testing::Values(accepts(R"(["u","T",true])", {"u", "T", true}),
-                                         accepts("[ \"u\" ,\n\"\" , false ]\r\n\t ", {"u", "", false})));
+                                         accepts("[ \"u\" ,\n\"\" , false ]\r\n\t ", {"u", "", false})),
+                         test_names::NamedBy<&ReadCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
     RecordErrors, Records,
@@ -116,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         rejects(R"({"url": {},"maximized":true})", "invalid type: map, expected a string", 1, 8),
         rejects(R"(["a",{}])", "invalid type: map, expected a string", 1, 5),
         rejects(R"(["a","b",[]])", "invalid type: sequence, expected a boolean", 1, 9),
-        rejects("[\"a\",\n[]]", "invalid type: sequence, expected a string", 2, 0)));
+        rejects("[\"a\",\n[]]", "invalid type: sequence, expected a string", 2, 0)),
+    test_names::NamedBy<&ReadCase::text>{});
 
 // How a value of the wrong kind is described.
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         rejects("-1e-400", "invalid type: floating point `-0.0`, expected struct Config", 1, 7),
         rejects("0e99999999999999999999", "invalid type: floating point `0.0`, expected struct Config", 1,
                 22),
-        rejects(R"("a\u0001\n")", R"(invalid type: string "a\u{1}\n", expected struct Config)", 1, 11)));
+        rejects(R"("a\u0001\n")", R"(invalid type: string "a\u{1}\n", expected struct Config)", 1, 11)),
+    test_names::NamedBy<&ReadCase::text>{});
 
 // Syntax errors of the JSON reader in the record itself.
 INSTANTIATE_TEST_SUITE_P(
@@ -180,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         rejects(R"(["a","b",true,false])", "trailing characters", 1, 15),
         rejects(R"(["a","b",true,)", "trailing characters", 1, 14),
         rejects(R"(["a","b",true x])", "trailing characters", 1, 15),
-        rejects(R"(["a","b",true])x)", "trailing characters", 1, 15)));
+        rejects(R"(["a","b",true])x)", "trailing characters", 1, 15)),
+    test_names::NamedBy<&ReadCase::text>{});
 
 INSTANTIATE_TEST_SUITE_P(
     ValueSyntaxErrors, Records,
@@ -227,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                             30),
                     // Columns count bytes, each byte of a multi-byte character included.
                     rejects("{\"url\":\"\xC3\xA9\",\"maximized\":x}", "expected value", 1, 25),
-                    rejects("{\"url\":\"a\",\r\n\"maximized\":x}", "expected value", 2, 13)));
+                    rejects("{\"url\":\"a\",\r\n\"maximized\":x}", "expected value", 2, 13)),
+    test_names::NamedBy<&ReadCase::text>{});
 
 // Values skipped under other keys are checked for syntax all the same.
 INSTANTIATE_TEST_SUITE_P(
@@ -261,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
         rejects(R"({"x":@})", "expected value", 1, 6),
         // Inside a skipped value a '}' is no closing bracket of an array, nor ']' of an object.
         rejects(R"({"x":[}]})", "expected value", 1, 7),
-        rejects(R"({"x":{]}})", "key must be a string", 1, 7)));
+        rejects(R"({"x":{]}})", "key must be a string", 1, 7)),
+    test_names::NamedBy<&ReadCase::text>{});
 
 TEST(ConfigReader, SkipsValuesNestedHundredsOfThousandsDeepWithoutRecursion) {
     constexpr std::size_t depth = 200'000;
@@ -333,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"(Error("invalid type: string \"x\\\"y\\\\\", expected a boolean", line: 1, column: 17))"},
         DisplayCase{
             "[\"\t\"]",
-            R"(Error("control character (\\u0000-\\u001F) found while parsing a string", line: 1, column: 3))"}));
+            R"(Error("control character (\\u0000-\\u001F) found while parsing a string", line: 1, column: 3))"}),
+    test_names::NamedBy<&DisplayCase::text>{});
 
 }  // namespace
 }  // namespace quorvale::api

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
                     TextCase{"%e2%82%ac x %7e", "\xE2\x82\xAC x ~"},
                     TextCase{"C:%5CProgram Files%5C", "C:\\Program Files\\"}, TextCase{"%%%", "%%%"},
-                    TextCase{"%4%", "%4%"}, TextCase{"%41%42%43", "ABC"}));
+                    TextCase{"%4%", "%4%"}, TextCase{"%41%42%43", "ABC"}),
+    test_names::NamedBy<&TextCase::input>{});
 
 struct FaultCase {
     std::string input;
@@ -103,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"%E2%82x", "\xE2\x82x", 0, 2}, FaultCase{"%F0%9F%98x", "\xF0\x9F\x98x", 0, 3},
                     FaultCase{"%F0%9F%98", "\xF0\x9F\x98", 0, std::nullopt},
                     FaultCase{"%C3%A9%E2%82", "\xC3\xA9\xE2\x82", 2, std::nullopt},
-                    FaultCase{"%ED%9F%BF%ED%B0%80", "\xED\x9F\xBF\xED\xB0\x80", 3, 1}));
+                    FaultCase{"%ED%9F%BF%ED%B0%80", "\xED\x9F\xBF\xED\xB0\x80", 3, 1}),
+    test_names::NamedBy<&FaultCase::input>{});
 
 TEST(PercentDecode, WithoutPercentGivesTheInputItselfWithoutAllocating) {
     for (const std::string input : {"", "abc", "http://localhost:8080/a+b?c=d", "\xC3\xA9t\xC3\xA9"}) {

@@ -235,7 +235,8 @@ std::vector<EndingCase> ending_cases() {
          },
          ReadyOutcome::handshake_failed,
          "handshake error: websocket protocol (the server chose a subprotocol",
-         false,
+         // An ordinary close with the unread "on_ready" still queued may reset.
+         std::nullopt,
          {}},
         {"unrequested_extension",
          [](tcp::socket& socket, std::optional<ClientEnd>& end) {
@@ -246,7 +247,8 @@ std::vector<EndingCase> ending_cases() {
          },
          ReadyOutcome::handshake_failed,
          "handshake error: websocket protocol (the server chose an extension",
-         false,
+         // An ordinary close with the unread "on_ready" still queued may reset.
+         std::nullopt,
          {}},
         {"reset_before_answering",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
@@ -297,7 +299,7 @@ TEST_P(ReadyWaitEnding, GivesItsOutcomeLineAndClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ReadyWaitEnding, ::testing::ValuesIn(ending_cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 // The companion's own time-out, not a shortened one: a time-out set in the wrong unit
 // would strike after milliseconds or never.

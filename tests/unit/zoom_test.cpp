@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitZoom,
                              FitCase{"nan_width_takes_height", 1.0, nan, 510, 0.5},
                              FitCase{"nan_height_takes_width", 1.0, 900, nan, 0.5},
                              FitCase{"nan_width_capped", 1.0, nan, 2040, 1.0}),
-                         [](const testing::TestParamInfo<FitCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FitCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 TEST(FitZoomRounding, FormsTheReciprocalOfTheScaleFactorFirst) {

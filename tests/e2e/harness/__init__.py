@@ -21,8 +21,9 @@ Fixtures (tests/e2e/conftest.py):
                 XDG_RUNTIME_DIR under tmp_path; every program launched is killed at the end
   companion     a started CompanionServer (tests/e2e/companion_server.py): page on
                 companion.url, readiness WebSocket on 127.0.0.1:4875/ready
-  client_app    path of the client executable ($QUORVALE_APP)
+  client_app    path of the client executable ($QUORVALE_APP, else build/app/quorvale-client)
   e2e_program   e2e_program("name") -> path of a test program in $QUORVALE_E2E_PROGRAMS
+                (else build/e2e-programs)
 
 Desktop:
   launch(program, *args, env={...}, display=True)  -> ProgramProcess

@@ -45,9 +45,9 @@ class CommandRequest {
     const WindowRef& window() const { return window_; }
     const StateStore& state() const { return app_.state(); }
     CommandReply take_reply() { return std::move(reply_); }
-    const AppInstance& app() const { return app_; }
 
   private:
+    friend AppInstance command_app_handle(const CommandRequest& request);
     std::string name_;
     nlohmann::json arguments_;
     WindowRef window_;

@@ -1,17 +1,15 @@
 #include "page_bridge.hpp"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "../bridge_message.hpp"
+#include "../handle_access.hpp"
 #include "../origin_check.hpp"
 #include "../page_api.hpp"
 #include "../page_init_script.hpp"
+#include "../system_random.hpp"
 #include "app_state.hpp"
-#include "bridge_message.hpp"
 #include "framework/bridge.hpp"
 #include "framework/fatal.hpp"
 #include "gobject_ptr.hpp"
@@ -40,7 +38,7 @@ bool keys_equal(std::string_view sent, std::string_view expected) {
 
 void dispatch_command(WindowEntry& entry, BridgeMessage message, std::string_view page_url) {
     App& app = *entry.app;
-    WindowRef window(entry.shared_from_this());
+    WindowRef window = HandleAccess::window_ref(entry.shared_from_this());
     CommandReply reply(window, message.success_callback, message.error_callback);
     if (auto allowed = check_remote_origin(app.context.security, entry.label, page_url); !allowed) {
         reject_command(std::move(reply), allowed.error().description);
@@ -55,60 +53,42 @@ void dispatch_command(WindowEntry& entry, BridgeMessage message, std::string_vie
 
 void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
-    run_guarded(
-        [&] {
-            if (!entry.alive) return;
-            auto message = parse_bridge_message(message_text(result));
-            if (!message) return;  // not from our page script: nothing to answer
-            // A frame without our page script (a cross-origin or sandboxed iframe) can reach
-            // the handler too; its messages must not pass for the top page's.
-            if (!keys_equal(message->key, entry.bridge_key)) return;
-            const char* address = webkit_web_view_get_uri(entry.view);
-            std::string page_url = address != nullptr ? address : "";
-            if (message->command.starts_with(page_api_prefix)) {
-                WindowRef window(entry.shared_from_this());
-                CommandReply reply(window, message->success_callback, message->error_callback);
-                FatalContextScope scope(FatalContext::page_command);
-                handle_page_api(instance_of(*entry.app), window, message->command, message->arguments,
-                                std::move(reply));
-                return;
-            }
-            dispatch_command(entry, std::move(*message), page_url);
-        },
-        "page message");
+    if (!entry.alive) return;
+    auto message = parse_bridge_message(message_text(result));
+    if (!message) return;  // not from our page script: nothing to answer
+    // A frame without our page script (a cross-origin or sandboxed iframe) can reach
+    // the handler too; its messages must not pass for the top page's.
+    if (!keys_equal(message->key, entry.bridge_key)) return;
+    const char* address = webkit_web_view_get_uri(entry.view);
+    std::string page_url = address != nullptr ? address : "";
+    if (message->command.starts_with(page_api_prefix)) {
+        WindowRef window = HandleAccess::window_ref(entry.shared_from_this());
+        CommandReply reply(window, message->success_callback, message->error_callback);
+        FatalContextScope scope(FatalContext::page_command);
+        handle_page_api(instance_of(*entry.app), window, message->command, message->arguments,
+                        std::move(reply));
+        return;
+    }
+    dispatch_command(entry, std::move(*message), page_url);
 }
 
 }  // namespace
 
 Result<std::string> make_bridge_key() {
     std::array<unsigned char, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return fail(std::string("cannot read the system's random source: ") + std::strerror(errno));
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    constexpr char digits[] = "0123456789abcdef";
-    std::string key;
-    for (unsigned char byte : bytes) {
-        key += digits[byte >> 4];
-        key += digits[byte & 0x0f];
-    }
-    return key;
+    if (auto filled = fill_random(bytes); !filled) return Unexpected(filled.error());
+    return hex_text(bytes);
 }
 
 void install_page_bridge(WindowEntry& entry, WebKitUserContentManager* content) {
     webkit_user_content_manager_register_script_message_handler(content, handler_name);
-    g_signal_connect(content, "script-message-received::quorvale", G_CALLBACK(on_page_message), &entry);
+    g_signal_connect(content, "script-message-received::quorvale",
+                     G_CALLBACK((guarded<on_page_message, "page message">)), &entry);
     std::string source = page_init_script(entry.bridge_key);
-    WebKitUserScript* script =
+    Owned<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
 }
 
 }  // namespace framework::detail
@@ -116,7 +96,7 @@ void install_page_bridge(WindowEntry& entry, WebKitUserContentManager* content) 
 namespace framework {
 
 AppInstance command_app_handle(const CommandRequest& request) {
-    return request.app();
+    return request.app_;
 }
 
 void answer_command(CommandReply reply, nlohmann::json value) {

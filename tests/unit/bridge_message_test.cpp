@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "gtk/app_address.hpp"
-#include "gtk/bridge_message.hpp"
+#include "app_address.hpp"
+#include "bridge_message.hpp"
 
 namespace framework::detail {
 namespace {
 
-TEST(GtkBridgeMessage, ParsesWhatThePageScriptSends) {
+TEST(BridgeMessage, ParsesWhatThePageScriptSends) {
     auto message =
         parse_bridge_message(R"({"cmd":"get_user_name","args":{"a":[1,2]},"success":7,"error":4294967295})");
     ASSERT_TRUE(message) << message.error().description;
@@ -32,7 +32,7 @@ TEST(GtkBridgeMessage, ParsesWhatThePageScriptSends) {
     EXPECT_EQ(numeric_key->key, "");
 }
 
-TEST(GtkBridgeMessage, RefusesMalformedMessages) {
+TEST(BridgeMessage, RefusesMalformedMessages) {
     const std::array<const char*, 8> malformed{{
         "",
         "not json",
@@ -46,7 +46,7 @@ TEST(GtkBridgeMessage, RefusesMalformedMessages) {
     for (const char* text : malformed) EXPECT_FALSE(parse_bridge_message(text)) << text;
 }
 
-TEST(GtkBridgeMessage, CallbackScripts) {
+TEST(BridgeMessage, CallbackScripts) {
     EXPECT_EQ(callback_script(12, nlohmann::json("a\"b\\c\n")), R"(window.__QUORVALE_CB__(12, "a\"b\\c\n"))");
     EXPECT_EQ(callback_script(3, nlohmann::json::parse(R"({"x":[1,null]})")),
               R"(window.__QUORVALE_CB__(3, {"x":[1,null]}))");
@@ -55,7 +55,7 @@ TEST(GtkBridgeMessage, CallbackScripts) {
     EXPECT_EQ(callback_script(1, nlohmann::json("a\xff")), "window.__QUORVALE_CB__(1, \"a\xef\xbf\xbd\")");
 }
 
-TEST(GtkAppAddress, PagesAndRemainders) {
+TEST(AppAddress, PagesAndRemainders) {
     EXPECT_EQ(app_page_address("splash.html"), "app://localhost/splash.html");
     EXPECT_EQ(app_page_address("/mq-icons/demo.html"), "app://localhost/mq-icons/demo.html");
     struct Case {

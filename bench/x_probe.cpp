@@ -2,6 +2,11 @@
 // benchmark. Every time it prints is CLOCK_MONOTONIC in seconds, the clock that Python's
 // time.monotonic() reads, so the benchmark can subtract its own time stamps.
 //
+//   bench-x-probe splash PID RRGGBB MIN_CONTENT TIMEOUT_S
+//       prints "mapped T WINDOW" when a window of PID (at least 100 x 100) becomes viewable,
+//       "panel T WINDOW" once at least 40 % of its pixels show the panel colour on screen,
+//       then "content T WINDOW N" once N >= MIN_CONTENT pixels inside the panel's bounding
+//       box (the box of the pixels of its colour) show another colour: texts and icons
 //   bench-x-probe painted PID RRGGBB TIMEOUT_S
 //       prints "mapped T WINDOW" when a window of PID (at least 100 x 100) becomes viewable,
 //       then "painted T WINDOW" once most sample points of it show the colour on screen
@@ -14,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -145,6 +151,27 @@ class XSession {
         return colour;
     }
 
+    // What the screen shows in a root rectangle, clipped to the screen.
+    ImagePtr screen_image(int x, int y, int width, int height) {
+        int screen_width = 0;
+        int screen_height = 0;
+        screen_size(screen_width, screen_height);
+        const int left = std::max(x, 0);
+        const int top = std::max(y, 0);
+        const int right = std::min(x + width, screen_width);
+        const int bottom = std::min(y + height, screen_height);
+        if (right <= left || bottom <= top) return nullptr;
+        return ImagePtr(XGetImage(display(), root_, left, top, static_cast<unsigned>(right - left),
+                                  static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap));
+    }
+
+    unsigned long colour_of(XImage* image, int x, int y) const {
+        unsigned long pixel = XGetPixel(image, x, y);
+        unsigned long colour = 0;
+        for (unsigned long mask : masks_) colour = (colour << 8) | scale_to_byte(pixel, mask);
+        return colour;
+    }
+
     void screen_size(int& width, int& height) const {
         width = DisplayWidth(display_.get(), DefaultScreen(display_.get()));
         height = DisplayHeight(display_.get(), DefaultScreen(display_.get()));
@@ -231,6 +258,69 @@ int watch_painted(XSession& x, long pid, unsigned long colour, Deadline deadline
     return 1;
 }
 
+struct PanelCount {
+    long panel = 0;    // pixels of the panel colour
+    long content = 0;  // other pixels inside the bounding box of those
+};
+
+PanelCount count_panel(XSession& x, XImage* image, unsigned long colour) {
+    PanelCount count;
+    int left = image->width;
+    int top = image->height;
+    int right = -1;
+    int bottom = -1;
+    for (int py = 0; py < image->height; ++py) {
+        for (int px = 0; px < image->width; ++px) {
+            if (x.colour_of(image, px, py) != colour) continue;
+            ++count.panel;
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+    }
+    if (right < 0) return count;
+    const long box = static_cast<long>(right - left + 1) * (bottom - top + 1);
+    count.content = box - count.panel;
+    return count;
+}
+
+// The window that shows the panel first: its mapping, the panel on screen, then its content.
+int watch_splash(XSession& x, long pid, unsigned long colour, long min_content, bool trace,
+                 Deadline deadline) {
+    std::unordered_map<Window, bool> reported_mapped;
+    std::optional<Window> panel_window;
+    while (!deadline.passed()) {
+        for (Window window : x.windows_of_pid(pid)) {
+            if (panel_window && window != *panel_window) continue;
+            auto placed = x.placement(window);
+            if (!placed.viewable || placed.width < 100 || placed.height < 100) continue;
+            if (!reported_mapped[window]) {
+                reported_mapped[window] = true;
+                report(stamp("mapped", monotonic_seconds(), window));
+            }
+            ImagePtr image = x.screen_image(placed.x, placed.y, placed.width, placed.height);
+            if (!image) continue;
+            const double shot = monotonic_seconds();
+            const PanelCount count = count_panel(x, image.get(), colour);
+            if (trace)
+                report(stamp("count", shot, window) + " " + std::to_string(count.panel) + " " +
+                       std::to_string(count.content));
+            if (!panel_window && count.panel * 10 >= 4L * image->width * image->height) {
+                panel_window = window;
+                report(stamp("panel", shot, window));
+            }
+            if (panel_window && count.content >= min_content) {
+                report(stamp("content", shot, window) + " " + std::to_string(count.content));
+                return 0;
+            }
+        }
+        std::this_thread::sleep_for(reported_mapped.empty() ? 3ms : 2ms);
+    }
+    report("timeout");
+    return 1;
+}
+
 // The window with the role; for a program that sets no roles, the first window of the pid
 // (at least 100 x 100) that becomes viewable after the probe's first look.
 int watch_mapped(XSession& x, long pid, const std::string& role, Deadline deadline) {
@@ -271,19 +361,23 @@ int watch_mapped(XSession& x, long pid, const std::string& role, Deadline deadli
 
 int usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s painted PID RRGGBB TIMEOUT_S\n"
+                 "usage: %s splash PID RRGGBB MIN_CONTENT TIMEOUT_S [trace]\n"
+                 "       %s painted PID RRGGBB TIMEOUT_S\n"
                  "       %s mapped PID ROLE TIMEOUT_S\n",
-                 program, program);
+                 program, program, program);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) return usage(argv[0]);
+    if (argc < 5) return usage(argv[0]);
     const std::string_view mode = argv[1];
     const long pid = std::strtol(argv[2], nullptr, 10);
-    const double timeout = std::strtod(argv[4], nullptr);
+    const bool splash = mode == "splash";
+    if (argc != (splash ? 6 : 5) && !(splash && argc == 7 && std::string_view(argv[6]) == "trace"))
+        return usage(argv[0]);
+    const double timeout = std::strtod(argv[splash ? 5 : 4], nullptr);
 
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) {
@@ -292,6 +386,9 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(ignore_x_errors);
     XSession x(std::move(display));
+    if (splash)
+        return watch_splash(x, pid, std::strtoul(argv[3], nullptr, 16), std::strtol(argv[4], nullptr, 10),
+                            argc == 7, Deadline(timeout));
     if (mode == "painted")
         return watch_painted(x, pid, std::strtoul(argv[3], nullptr, 16), Deadline(timeout));
     if (mode == "mapped") return watch_mapped(x, pid, argv[3], Deadline(timeout));

@@ -20,14 +20,20 @@ class ProbeFailed(RuntimeError):
 class XProbe:
     """One probe process; lines() come in the order printed, each with its parsed time."""
 
-    def __init__(self, executable, display, args, timeout):
+    def __init__(self, executable, display, args, timeout, trailing=()):
         self.timeout = timeout
         self._lines = queue.Queue()
+        self.seen = []  # every line read so far, for a trace
         self._popen = subprocess.Popen(
-            [executable, *args, str(timeout)], env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
+            [executable, *args, str(timeout), *trailing], env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
+
+    @classmethod
+    def splash(cls, executable, display, pid, colour, min_content, timeout=60, trace=False):
+        return cls(executable, display, ["splash", str(pid), colour, str(min_content)], timeout,
+                   ["trace"] if trace else [])
 
     @classmethod
     def painted(cls, executable, display, pid, colour, timeout=60):
@@ -53,6 +59,7 @@ class XProbe:
             if fields is None or fields == ["timeout"]:
                 raise ProbeFailed(f"the probe gave up waiting for {word!r}: "
                                   f"{self._popen.stderr.read().strip() if fields is None else 'timeout'}")
+            self.seen.append(fields)
             if fields and fields[0] == word:
                 return fields
 

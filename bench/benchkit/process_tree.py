@@ -64,6 +64,26 @@ def tree_pss(root):
     return sum(kib for _, _, kib in parts), parts
 
 
+def tree_cpu_seconds(root):
+    """User and system CPU time used so far by root and its living descendants."""
+    ticks = 0
+    for pid in tree_pids(root):
+        try:
+            with open(f"/proc/{pid}/stat", "rb") as handle:
+                fields = handle.read().decode("utf-8", "replace").rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        ticks += int(fields[11]) + int(fields[12])  # utime, stime
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def tree_cpu_cores(root, duration):
+    """The tree's average CPU use over duration seconds, in cores."""
+    began_cpu, began = tree_cpu_seconds(root), time.monotonic()
+    time.sleep(duration)
+    return (tree_cpu_seconds(root) - began_cpu) / (time.monotonic() - began)
+
+
 def settled_tree_pss(root, interval=0.25, samples=4, tolerance=0.02, timeout=20.0):
     """The tree's PSS once samples consecutive readings lie within tolerance of each other
     (processes still start, load and free memory for a while after a window shows). At the

@@ -1,4 +1,5 @@
-"""The programs compared: the client, a minimal WebKitGTK window and chromium in app mode."""
+"""The programs compared: the client, a minimal WebKitGTK window and chromium in app mode,
+and, when given, an earlier build of the client."""
 
 import os
 from dataclasses import dataclass
@@ -15,6 +16,7 @@ class Setting:
     """What the command lines need: the programs and the addresses of this run."""
 
     client: str
+    baseline: str       # an earlier build of the client, or "" for none
     minimal: str
     chromium: str
     splash_url: str     # the splash page of the local copy of web/
@@ -34,6 +36,10 @@ def _client(setting, _run_dir):
     return [setting.client, "--server", setting.companion_url]
 
 
+def _baseline(setting, _run_dir):
+    return [setting.baseline, "--server", setting.companion_url]
+
+
 def _minimal(setting, _run_dir):
     return [setting.minimal, setting.splash_url, setting.companion_url, READY_URL]
 
@@ -45,6 +51,7 @@ def _chromium(setting, run_dir):
 
 SUBJECTS = {
     "client": Subject("client", True, _client, lambda s: s.client),
+    "baseline": Subject("baseline", True, _baseline, lambda s: s.baseline),
     "minimal": Subject("minimal", True, _minimal, lambda s: s.minimal),
     "chromium": Subject("chromium", False, _chromium, lambda s: s.chromium),
 }

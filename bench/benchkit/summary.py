@@ -1,66 +1,111 @@
-"""The table of medians, minima and maxima, and the client's ratios to the others."""
+"""The table of medians, minima and maxima with cold and warm caches side by side, the
+client's ratios of medians to the others, and the goals the client is held to."""
 
 import statistics
 
+from .measure import CACHES
+
 METRICS = (
-    ("splash_mapped_ms", "start -> splash mapped", "ms", 1.0),
-    ("splash_painted_ms", "start -> splash painted", "ms", 1.0),
-    ("reveal_mapped_ms", "on_ready -> main mapped", "ms", 1.0),
-    ("reveal_painted_ms", "on_ready -> main painted", "ms", 1.0),
-    ("pss_kib", "tree PSS after reveal", "MiB", 1 / 1024),
+    ("splash_mapped_ms", "start -> window mapped", "ms", 1.0, "{:.0f}"),
+    ("panel_ms", "start -> panel on screen", "ms", 1.0, "{:.0f}"),
+    ("content_ms", "start -> content on screen", "ms", 1.0, "{:.0f}"),
+    ("reveal_mapped_ms", "on_ready -> main mapped", "ms", 1.0, "{:.0f}"),
+    ("reveal_painted_ms", "on_ready -> main painted", "ms", 1.0, "{:.0f}"),
+    ("animating_cores", "CPU while animating", "cores", 1.0, "{:.2f}"),
+    ("pss_kib", "tree PSS after reveal", "MiB", 1 / 1024, "{:.0f}"),
 )
 
 
-def _values(results, key, scale):
+def values(results, key, scale=1.0):
     return [getattr(result, key) * scale for result in results if getattr(result, key) is not None]
 
 
+def median(results, key, scale=1.0):
+    found = values(results, key, scale)
+    return statistics.median(found) if found else None
+
+
 def _ratio(numerator, denominator):
-    if not numerator or not denominator:
+    if numerator is None or not denominator:
         return "n/a"
-    return f"{statistics.median(numerator) / statistics.median(denominator):.2f}"
+    return f"{numerator / denominator:.2f}"
 
 
-def format_table(results_by_subject, no_reveal_reason):
-    """results_by_subject: {name: [RunResult, ...]} in display order."""
-    lines = []
-    header = f"{'metric':<30} {'program':<9} {'runs':>4} {'median':>9} {'min':>9} {'max':>9}"
-    lines += [header, "-" * len(header)]
-    others = [name for name in results_by_subject if name != "client"]
-    for key, title, unit, scale in METRICS:
+def _cell(found, style):
+    if not found:
+        return f"{'-':>22}"
+    spread = f"{style.format(min(found))}-{style.format(max(found))}"
+    return f"{style.format(statistics.median(found)):>8} {spread:>13}"
+
+
+def format_table(results, no_reveal_reason):
+    """results: {caches: {name: [RunResult, ...]}}, programs in display order."""
+    names = list(next(iter(results.values())))
+    width = 36
+    header = f"{'metric':<{width}} {'program':<9} {'runs':>4} " + \
+        " ".join(f"{caches + ': median  min-max':>22}" for caches in CACHES)
+    lines = [header, "-" * len(header)]
+    for key, title, unit, scale, style in METRICS:
         label = f"{title} [{unit}]"
-        values = {name: _values(results, key, scale) for name, results in results_by_subject.items()}
-        for name in results_by_subject:
-            found = values[name]
-            if found:
-                lines.append(f"{label:<30} {name:<9} {len(found):>4} {statistics.median(found):>9.1f} "
-                             f"{min(found):>9.1f} {max(found):>9.1f}")
-            else:
-                lines.append(f"{label:<30} {name:<9} {0:>4} {'-':>9} {'-':>9} {'-':>9}")
+        for name in names:
+            runs = max(len(values(results[caches][name], key)) for caches in CACHES)
+            cells = " ".join(_cell(values(results[caches][name], key, scale), style) for caches in CACHES)
+            lines.append(f"{label:<{width}} {name:<9} {runs:>4} {cells}")
             label = ""
-        if "client" in values and others:
-            ratios = "   ".join(f"client/{name} {_ratio(values['client'], values[name])}" for name in others)
-            lines.append(f"{'':<30} ratios of medians: {ratios}")
+        if "client" in names:
+            for other in (name for name in names if name != "client"):
+                cells = " ".join(f"{_ratio(median(results[caches]['client'], key), median(results[caches][other], key)):>22}"
+                                 for caches in CACHES)
+                lines.append(f"{'':<{width}} {'client/' + other:<14} {cells}")
         lines.append("")
     for name, reason in no_reveal_reason.items():
-        if name in results_by_subject:
+        if name in names:
             lines.append(f"no reveal figure for {name}: {reason}")
     return "\n".join(lines)
 
 
-def format_processes(results_by_subject):
+# (what, the client's median, the reference median times the allowed factor)
+GOALS = (
+    ("content on screen <= 1.0x chromium's", "content_ms", "chromium", "content_ms", 1.0),
+    ("panel on screen <= 1.3x the client's own mapping", "panel_ms", "client", "splash_mapped_ms", 1.3),
+    ("CPU while animating <= chromium's", "animating_cores", "chromium", "animating_cores", 1.0),
+    ("on_ready -> main painted <= 1.25x the baseline's", "reveal_painted_ms", "baseline", "reveal_painted_ms", 1.25),
+    ("PSS after the reveal <= 1.05x the minimal window's", "pss_kib", "minimal", "pss_kib", 1.05),
+)
+
+
+def format_goals(results):
+    lines = []
+    for caches in CACHES:
+        by_name = results[caches]
+        if "client" not in by_name:
+            return ""
+        for what, key, reference, reference_key, factor in GOALS:
+            unit, scale = next((unit, scale) for name, _, unit, scale, _ in METRICS if name == key)
+            client = median(by_name["client"], key, scale)
+            limit = median(by_name.get(reference, []), reference_key, scale)
+            if client is None or limit is None:
+                lines.append(f"{caches}: {what}: not measured")
+                continue
+            verdict = "met" if client <= limit * factor else "MISSED"
+            lines.append(f"{caches}: {what}: {client:.2f} against {limit * factor:.2f} {unit}: {verdict}")
+    return "\n".join(lines)
+
+
+def format_processes(results):
     """PSS per process name in each program's last run: where the memory is."""
     lines = []
-    for name, results in results_by_subject.items():
-        if not results:
-            continue
-        last = results[-1]
-        by_name = {}
-        for _pid, command, kib in last.processes:
-            count, total = by_name.get(command, (0, 0))
-            by_name[command] = (count + 1, total + kib)
-        parts = ", ".join(f"{command} x{count} {total / 1024:.1f}"
-                          for command, (count, total) in sorted(by_name.items(), key=lambda item: -item[1][1]))
-        settled = "" if last.pss_settled else " (not settled at the deadline)"
-        lines.append(f"{name}: {parts} MiB{settled}")
+    for caches in CACHES:
+        for name, runs in results[caches].items():
+            if not runs:
+                continue
+            last = runs[-1]
+            by_name = {}
+            for _pid, command, kib in last.processes:
+                count, total = by_name.get(command, (0, 0))
+                by_name[command] = (count + 1, total + kib)
+            parts = ", ".join(f"{command} x{count} {total / 1024:.1f}"
+                              for command, (count, total) in sorted(by_name.items(), key=lambda item: -item[1][1]))
+            settled = "" if last.pss_settled else " (not settled at the deadline)"
+            lines.append(f"{caches} {name}: {parts} MiB{settled}")
     return "\n".join(lines)

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +15,39 @@ std::string version_text(const ProductInfo& product) {
 
 std::string help_header(const ProductInfo& product) {
     return version_text(product) + "\n" + product.author_text + "\n" + product.description;
+}
+
+// "--name=" with nothing after the sign: CLI11 reads it as a missing value, but it is an
+// empty one, the same as "--name" followed by an empty argument.
+std::vector<std::string> with_empty_values_split(const std::vector<std::string>& arguments,
+                                                 const std::vector<CommandLineArgument>& definitions) {
+    std::vector<std::string> split;
+    for (const auto& argument : arguments) {
+        const auto takes_empty_value = [&](const CommandLineArgument& definition) {
+            return definition.takes_value && argument == "--" + definition.arg_name + "=";
+        };
+        if (std::ranges::any_of(definitions, takes_empty_value)) {
+            split.push_back(argument.substr(0, argument.size() - 1));
+            split.emplace_back();
+        } else {
+            split.push_back(argument);
+        }
+    }
+    return split;
+}
+
+// A flag written with a value ("--max=false", even "--max=true"), which CLI11 would
+// take as an override of the flag's value.
+const std::string* flag_with_value(const std::vector<std::string>& arguments,
+                                   const std::vector<CommandLineArgument>& definitions) {
+    for (const auto& definition : definitions) {
+        if (definition.takes_value) continue;
+        const std::string written = "--" + definition.arg_name + "=";
+        for (const auto& argument : arguments) {
+            if (argument.starts_with(written)) return &argument;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -40,8 +74,12 @@ Result<CommandLineMatches> match_command_line(const std::vector<std::string>& ar
         }
     }
 
+    if (const std::string* refused = flag_with_value(arguments, definitions)) {
+        return fail("command line not accepted: a flag takes no value: " + *refused);
+    }
     // CLI11 wants the arguments last-first.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    const std::vector<std::string> split = with_empty_values_split(arguments, definitions);
+    std::vector<std::string> reversed(split.rbegin(), split.rend());
     try {
         parser.parse(reversed);
     } catch (const CLI::CallForHelp&) {

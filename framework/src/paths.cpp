@@ -1,8 +1,9 @@
 #include "framework/paths.hpp"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "utf8.hpp"
@@ -36,8 +37,18 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
         std::error_code error(errno, std::generic_category());
         return fail("cannot open " + path.string() + ": " + error.message());
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return fail("cannot read " + path.string());
+    // istream::read turns a failing read (a directory, an I/O error) into badbit, where
+    // a stream-buffer iterator would let libstdc++'s exception out.
+    std::string text;
+    std::array<char, 65536> chunk;
+    errno = 0;
+    while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) {
+        std::error_code error(errno, std::generic_category());
+        return fail("cannot read " + path.string() + (errno != 0 ? ": " + error.message() : std::string()));
+    }
     if (auto bad = detail::first_invalid_utf8(text)) {
         return fail(path.string() + " is not valid UTF-8 (invalid byte at offset " + std::to_string(*bad) +
                     ")");

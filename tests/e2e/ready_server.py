@@ -90,12 +90,17 @@ class RawPeer:
         self.server.record("request", method=method, target=target, fields=fields)
         return dict((name.lower(), value) for name, value in fields)
 
-    def accept_handshake(self, accept=None):
-        """Answers the request with 101; `accept` replaces the correct Sec-WebSocket-Accept."""
+    def accept_handshake(self, accept=None, extra_fields=""):
+        """Answers the request with 101; `accept` replaces the correct Sec-WebSocket-Accept,
+        `extra_fields` ("Name: value\\r\\n" lines) are added to the answer."""
         fields = self.read_request()
         key = accept if accept is not None else accept_key(fields["sec-websocket-key"])
         self.send(("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                   f"Sec-WebSocket-Accept: {key}\r\n\r\n").encode())
+                   f"Sec-WebSocket-Accept: {key}\r\n{extra_fields}\r\n").encode())
+
+    def send_fin(self):
+        """Ends the server's sending direction (a FIN) and keeps reading."""
+        self.connection.shutdown(socket.SHUT_WR)
 
     def _receive_exactly(self, size):
         data = b""
@@ -107,8 +112,7 @@ class RawPeer:
         return data
 
     def _reset_follows(self, patience):
-        # Our client shuts its socket down before the reset, so an end of stream may come
-        # first; the reset then shows as the socket's pending error.
+        # A reset right behind an end of stream shows as the socket's pending error.
         deadline = time.monotonic() + patience
         while time.monotonic() < deadline:
             pending = self.connection.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR)

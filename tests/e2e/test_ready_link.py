@@ -127,6 +127,21 @@ def drop_after_handshake(peer):
     peer.accept_handshake()
 
 
+def fin_after_handshake(peer):
+    peer.accept_handshake()
+    peer.send_fin()
+    peer.record_client_end()
+
+
+def answer_adding(extra_fields):
+    """A correct 101 with a field the client never asked for, then "on_ready"."""
+    def session(peer):
+        peer.accept_handshake(extra_fields=extra_fields)
+        peer.send(frame(TEXT, b"on_ready"))
+        peer.record_client_end(reset_patience=0.5)
+    return session
+
+
 def fragment_flood(peer):
     peer.accept_handshake()
     peer.send(frame(BINARY, b"f" * 4096, fin=False))
@@ -136,6 +151,8 @@ def fragment_flood(peer):
     except OSError:
         pass
 
+
+NO_CLOSE_FRAME_RESET = {"reset": True, "frames": []}
 
 # The client's fallback, for every ending without "on_ready". `client_end` is what the
 # server must see afterwards: None when the server itself ended the connection.
@@ -147,17 +164,37 @@ FALLBACK_ENDINGS = [
                  "handshake error: websocket protocol (", None, id="status-200"),
     pytest.param(lambda peer: peer.accept_handshake(accept="AAAAAAAAAAAAAAAAAAAAAAAAAAA="),
                  "handshake error: websocket protocol (", None, id="wrong-accept-key"),
+    # Nothing but pongs leaves the client after the handshake: no close frame in answer to
+    # the server's, none when the client fails the connection; the connection is reset.
     pytest.param(send_then_watch(frame(CLOSE, close_payload(1001, b"going away"))), None,
-                 {"reset": True, "frames": [(CLOSE, close_payload(1001))]}, id="close-frame"),
-    pytest.param(send_then_watch(frame(CLOSE)), None,
-                 {"reset": True, "frames": [(CLOSE, close_payload(1000))]}, id="close-frame-without-code"),
+                 NO_CLOSE_FRAME_RESET, id="close-frame"),
+    pytest.param(send_then_watch(frame(CLOSE)), None, NO_CLOSE_FRAME_RESET, id="close-frame-without-code"),
     pytest.param(drop_after_handshake, "read error: connection lost (", None, id="dropped-connection"),
+    pytest.param(fin_after_handshake, "read error: connection lost (", NO_CLOSE_FRAME_RESET,
+                 id="fin-then-reset"),
     pytest.param(send_then_watch(frame(TEXT, b"on_ready", masked=True)), "read error: websocket protocol (",
-                 {"reset": True, "frames": [(CLOSE, close_payload(1002))]}, id="masked-frame"),
+                 NO_CLOSE_FRAME_RESET, id="masked-frame"),
+    pytest.param(send_then_watch(bytes([0xC1]) + frame(TEXT, b"on_ready")[1:]),
+                 "read error: websocket protocol (", NO_CLOSE_FRAME_RESET, id="reserved-bit"),
+    pytest.param(send_then_watch(frame(3, b"on_ready")), "read error: websocket protocol (",
+                 NO_CLOSE_FRAME_RESET, id="unknown-opcode"),
+    pytest.param(send_then_watch(frame(PING, b"p" * 126)), "read error: websocket protocol (",
+                 NO_CLOSE_FRAME_RESET, id="oversized-control-frame"),
+    pytest.param(send_then_watch(frame(PING, b"half", fin=False)), "read error: websocket protocol (",
+                 NO_CLOSE_FRAME_RESET, id="fragmented-control-frame"),
     pytest.param(send_then_watch(header(BINARY, 1 << 62)), "read error: websocket protocol (",
-                 {"reset": True, "frames": [(CLOSE, close_payload(1009))]}, id="oversized-frame"),
+                 NO_CLOSE_FRAME_RESET, id="oversized-frame"),
+    pytest.param(send_then_watch(frame(CLOSE, b"x")), "read error: websocket protocol (",
+                 NO_CLOSE_FRAME_RESET, id="bad-close-payload"),
     pytest.param(send_then_watch(frame(TEXT, b"on_\xc0\xaf")), "read error: websocket protocol (",
-                 {"reset": True, "frames": [(CLOSE, close_payload(1007))]}, id="invalid-utf8-text"),
+                 NO_CLOSE_FRAME_RESET, id="invalid-utf8-text"),
+    # The opening request asked for neither: the handshake fails, closed in the ordinary way.
+    pytest.param(answer_adding("Sec-WebSocket-Protocol: chat\r\n"),
+                 "handshake error: websocket protocol (the server chose a subprotocol",
+                 {"reset": False, "frames": []}, id="unrequested-subprotocol"),
+    pytest.param(answer_adding("Sec-WebSocket-Extensions: permessage-deflate\r\n"),
+                 "handshake error: websocket protocol (the server chose an extension",
+                 {"reset": False, "frames": []}, id="unrequested-extension"),
     pytest.param(fragment_flood, "read error: websocket protocol (", None, id="fragment-flood"),
 ]
 

@@ -10,6 +10,7 @@ W / z x H / z CSS pixels, so the reported size tells the zoom.
 import json
 import os
 import shutil
+import subprocess
 
 import pytest
 
@@ -162,6 +163,9 @@ def test_configuration_file_without_title_keeps_the_compiled_in_title(desktop, c
     assert holds_for(lambda: not main_window.maximized, 1.0)
 
 
+A_DIRECTORY = object()
+
+
 @pytest.mark.parametrize("config, expected", [
     pytest.param(None, "config.json", id="missing-file"),
     pytest.param('{"url": "http://localhost/"}', 'Error("missing field `maximized`", line: 1, column: 28)',
@@ -169,9 +173,12 @@ def test_configuration_file_without_title_keeps_the_compiled_in_title(desktop, c
     pytest.param('{"url": 5, "maximized": true}', 'Error("invalid type: integer `5`, expected a string"',
                  id="wrong-type"),
     pytest.param("\ufeff{}", 'Error("expected value", line: 1, column: 1)', id="byte-order-mark"),
+    pytest.param(A_DIRECTORY, "Is a directory", id="a-directory"),
 ])
 def test_a_bad_configuration_file_is_fatal(desktop, companion, app_folder, config, expected):
-    if config is not None:
+    if config is A_DIRECTORY:
+        (app_folder.root / "bin" / "config.json").mkdir()
+    elif config is not None:
         app_folder.write_config(config)
     app = desktop.launch(app_folder.client, name="client")
     assert app.wait_exit(timeout=30) == 101
@@ -206,3 +213,29 @@ def test_quoted_server_value_is_unwrapped_and_decoded(desktop, companion, client
     app.wait_for_stdout(lambda line: line == navigation_line(companion.url + "a b"))
     wait_until(lambda: any(path.startswith("/a%20b") for _, path in companion.requests), 30,
                message="the decoded address requested")
+
+
+def painted_colours(desktop, window):
+    """How many colours the window's content shows on screen."""
+    result = subprocess.run(["import", "-display", desktop.display.name, "-window", str(window.id), "png:-"],
+                            check=True, capture_output=True, timeout=60)
+    count = subprocess.run(["identify", "-format", "%k", "png:-"], input=result.stdout,
+                           check=True, capture_output=True, timeout=60)
+    return int(count.stdout)
+
+
+# A closed standard stream must not be taken by the X connection or a file: the lines meant
+# for it would be written into that.
+@pytest.mark.parametrize("closing", [">&-", "2>&-", "<&- >&- 2>&-"])
+def test_closed_standard_streams_change_nothing(desktop, companion, client_app, closing):
+    app = desktop.launch("/bin/sh", "-c", f'exec "$0" "$@" {closing}', client_app, "--server", companion.url,
+                         name="client")
+    splash = window_by_role(desktop, app, "splash")
+    splash.wait_mapped()
+    wait_until(lambda: app.assert_running() or painted_colours(desktop, splash) > 2, 30,
+               message="the splash painted")
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    window_by_role(desktop, app, "main").wait_mapped()
+    splash.wait_gone()
+    app.assert_running()

@@ -101,19 +101,36 @@ TEST_F(BlockingTcpStreamTest, ReportsTheEndOfStreamAndBrokenPipeWithoutASignal) 
         << error.message();
 }
 
+// The abortive close resets the connection, also when the peer has already sent its FIN;
+// the ordinary close does not.
 TEST_F(BlockingTcpStreamTest, AbortiveCloseResetsAndOrdinaryCloseDoesNot) {
-    for (const bool abortive : {true, false}) {
+    struct Case {
+        bool abortive;
+        bool peer_fin_first;
+    };
+    for (const auto [abortive, peer_fin_first] :
+         {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "abortive " << abortive << ", peer's FIN first " << peer_fin_first);
         std::optional<ClientEnd> end;
-        ScriptedServer server([&](tcp::socket& socket) { end = read_until_client_end(socket, 300ms); });
+        ScriptedServer server([&](tcp::socket& socket) {
+            if (peer_fin_first) socket.shutdown(tcp::socket::shutdown_send);
+            end = read_until_client_end(socket, 300ms);
+        });
         {
             BlockingTcpStream stream = connect_to(server);
             const std::string hello = encode_frame(Opcode::text, "hello", true, true);
             error_code error;
             stream.write_some(boost::asio::buffer(hello), error);
             ASSERT_FALSE(error);
+            if (peer_fin_first) {
+                std::array<char, 16> buffer;
+                stream.read_some(boost::asio::buffer(buffer), error);
+                ASSERT_EQ(error, boost::asio::error::eof);
+            }
             if (abortive) {
                 EXPECT_FALSE(stream.set_abortive_linger());
-                EXPECT_FALSE(stream.shutdown_both());
+                EXPECT_FALSE(stream.shutdown_receive());
                 stream.close();
                 EXPECT_FALSE(stream.is_open());
             }
@@ -123,6 +140,42 @@ TEST_F(BlockingTcpStreamTest, AbortiveCloseResetsAndOrdinaryCloseDoesNot) {
         EXPECT_EQ(end->frames, std::vector<Frame>{(Frame{Opcode::text, "hello"})});
         EXPECT_EQ(end->reset, abortive);
     }
+}
+
+// Once only pongs pass, every other frame is dropped, whole, however the writes split it,
+// and the writer is told that all its bytes went out.
+TEST_F(BlockingTcpStreamTest, PassesOnlyPongFramesOnceAsked) {
+    std::optional<ClientEnd> end;
+    ScriptedServer server([&](tcp::socket& socket) { end = read_until_client_end(socket, 300ms); });
+    {
+        BlockingTcpStream stream = connect_to(server);
+        const auto write_all = [&stream](std::string_view bytes, std::size_t piece) {
+            while (!bytes.empty()) {
+                error_code error;
+                const std::size_t count = stream.write_some(
+                    boost::asio::buffer(bytes.data(), std::min(piece, bytes.size())), error);
+                ASSERT_FALSE(error);
+                ASSERT_GT(count, 0u);
+                bytes.remove_prefix(count);
+            }
+        };
+        write_all(encode_frame(Opcode::text, "before", true, true), 1024);
+        stream.pass_only_pongs();
+        const std::string close_frame = encode_frame(Opcode::close, std::string("\x03\xe8", 2), true, true);
+        write_all(close_frame + encode_frame(Opcode::pong, "p1", true, true), 1024);
+        write_all(
+            encode_frame(Opcode::ping, "ping", true, true) + encode_frame(Opcode::pong, "p2", true, true), 7);
+        write_all(encode_frame(Opcode::binary, std::string(70000, 'b'), true, true) +
+                      encode_frame(Opcode::pong, std::string(200, 'q'), true, true),
+                  4096);
+        write_all(encode_frame(Opcode::text, "after", true, true), 1024);
+    }
+    server.finish();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->frames, (std::vector<Frame>{{Opcode::text, "before"},
+                                               {Opcode::pong, "p1"},
+                                               {Opcode::pong, "p2"},
+                                               {Opcode::pong, std::string(200, 'q')}}));
 }
 
 TEST_F(BlockingTcpStreamTest, TeardownLeavesTheSocketToItsOwner) {

@@ -32,6 +32,11 @@ TEST(CommandLine, MatchesValuesAndFlags) {
         {{"--server", ""}, "", "-", false},
         {{"-m"}, "-", "-", true},
         {{"--title", "with \"quotes\""}, "-", "with \"quotes\"", false},
+        {{"--title="}, "-", "", false},
+        {{"--server="}, "", "-", false},
+        {{"--server", "X", "--title="}, "X", "", false},
+        {{"--title=", "--server", "X"}, "X", "", false},
+        {{"--title==", "--max"}, "-", "=", true},
     };
     for (const auto& c : cases) {
         auto matches = match_command_line(c.arguments, definitions, product());
@@ -59,6 +64,18 @@ TEST(CommandLine, UnknownArgumentsAreAnError) {
     EXPECT_FALSE(match_command_line({"--nope"}, definitions, product()));
     EXPECT_FALSE(match_command_line({"stray"}, definitions, product()));
     EXPECT_FALSE(match_command_line({"--server"}, definitions, product()));
+}
+
+// A flag takes no value: whatever value is written, the whole command line is refused,
+// so that nothing of it is applied.
+TEST(CommandLine, AFlagWithAValueRefusesTheCommandLine) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--max=false"}, {"--max=true"}, {"--max="}, {"--max=1"}, {"--server", "X", "--max=false"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(arguments.back());
+        EXPECT_FALSE(match_command_line(arguments, definitions, product()));
+    }
 }
 
 TEST(CommandLine, HelpAndVersionCarryTheProduct) {

@@ -27,7 +27,7 @@ TEST(UserName, KeepsWellFormedNamesAndReplacesTheRest) {
         {"\xe5\xb1\xb1\xe7\x94\xb0", "\xe5\xb1\xb1\xe7\x94\xb0"},
         {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},  // outside the BMP
         {std::nullopt, "unknown"},
-        {"", "unknown"},
+        {"", ""},  // an empty name is a name as written, not a failure
         {"bad\xff", "unknown"},
         {"\xc3", "unknown"},              // cut-off sequence
         {"\xc0\xaf", "unknown"},          // overlong

@@ -102,8 +102,7 @@ inline bool receive_exactly(tcp::socket& socket, char* data, std::size_t size, b
     return true;
 }
 
-// Our abortive close shuts the socket down first, so the peer may read an end of stream
-// before the reset arrives; the reset then shows as the socket's pending error.
+// A reset that arrives right behind an end of stream shows as the socket's pending error.
 inline bool reset_follows(tcp::socket& socket, std::chrono::milliseconds patience = 5s) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -148,6 +147,14 @@ inline ClientEnd read_until_client_end(tcp::socket& socket, std::chrono::millise
 // Beast's server handshake on the socket; raw frames may follow on the same socket.
 inline void accept_websocket(tcp::socket& socket) {
     boost::beast::websocket::stream<tcp::socket&> server(socket);
+    server.accept();
+}
+
+// The same handshake with one header field added to the 101 answer.
+inline void accept_websocket_adding(tcp::socket& socket, boost::beast::http::field field, std::string value) {
+    boost::beast::websocket::stream<tcp::socket&> server(socket);
+    server.set_option(boost::beast::websocket::stream_base::decorator(
+        [field, value](boost::beast::websocket::response_type& answer) { answer.set(field, value); }));
     server.accept();
 }
 

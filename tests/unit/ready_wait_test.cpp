@@ -33,7 +33,7 @@ struct Recorder {
     }
 };
 
-// The close code that Beast puts in the close frame it answers with.
+// A close frame's payload: the code, big-endian.
 std::string close_payload(std::uint16_t code) {
     return {static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
 }
@@ -74,19 +74,19 @@ std::vector<EndingCase> ending_cases() {
          std::nullopt,
          true,
          {}},
-        // Beast answers a close frame with its own (RFC 6455 5.5.1) before the reset.
+        // The server's close frame is not answered with one: the connection is reset at once.
         {"close_frame_with_code_and_reason",
          send_then_watch(encode_frame(Opcode::close, close_payload(1001) + "bye")),
          ReadyOutcome::closed_by_server,
          std::nullopt,
          true,
-         {{Opcode::close, close_payload(1001)}}},
+         {}},
         {"close_frame_without_code",
          send_then_watch(encode_frame(Opcode::close, "")),
          ReadyOutcome::closed_by_server,
          std::nullopt,
          true,
-         {{Opcode::close, close_payload(1000)}}},
+         {}},
         {"dropped_connection",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              accept_websocket(socket);
@@ -95,6 +95,17 @@ std::vector<EndingCase> ending_cases() {
          ReadyOutcome::read_failed,
          "read error: connection lost (",
          std::nullopt,
+         {}},
+        // Its FIN already sent, the server still sees a reset, not an orderly close.
+        {"dropped_connection_then_reset",
+         [](tcp::socket& socket, std::optional<ClientEnd>& end) {
+             accept_websocket(socket);
+             socket.shutdown(tcp::socket::shutdown_send);
+             end = read_until_client_end(socket);
+         },
+         ReadyOutcome::read_failed,
+         "read error: connection lost (",
+         true,
          {}},
         {"silence_after_handshake",
          [](tcp::socket& socket, std::optional<ClientEnd>& end) {
@@ -106,19 +117,49 @@ std::vector<EndingCase> ending_cases() {
          true,
          {},
          300ms},
-        // A faulty server: Beast fails the connection with a close frame, then we reset it.
+        // A faulty server: the connection is reset, without a close frame of ours.
         {"masked_frame_from_server",
          send_then_watch(encode_frame(Opcode::text, "on_ready", true, true)),
          ReadyOutcome::read_failed,
          "read error: websocket protocol (",
          true,
-         {{Opcode::close, close_payload(1002)}}},
+         {}},
+        {"reserved_bit_set",
+         send_then_watch(std::string(1, '\xc1') + encode_frame(Opcode::text, "on_ready").substr(1)),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {}},
+        {"unknown_opcode",
+         send_then_watch(encode_frame(static_cast<Opcode>(3), "on_ready")),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {}},
+        {"fragmented_control_frame",
+         send_then_watch(encode_frame(Opcode::ping, "half", false)),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {}},
+        {"close_payload_of_one_byte",
+         send_then_watch(encode_frame(Opcode::close, "x")),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {}},
+        {"close_code_not_allowed",
+         send_then_watch(encode_frame(Opcode::close, close_payload(999))),
+         ReadyOutcome::read_failed,
+         "read error: websocket protocol (",
+         true,
+         {}},
         {"frame_header_claiming_a_terabyte",
          send_then_watch(encode_header(Opcode::binary, std::uint64_t{1} << 40)),
          ReadyOutcome::read_failed,
          "read error: websocket protocol (",
          true,
-         {{Opcode::close, close_payload(1009)}}},
+         {}},
         {"message_of_the_largest_accepted_size_then_ready",
          send_then_watch(encode_frame(Opcode::binary, std::string(largest_accepted_message, 'm')) +
                          encode_frame(Opcode::text, "on_ready")),
@@ -131,19 +172,19 @@ std::vector<EndingCase> ending_cases() {
          ReadyOutcome::read_failed,
          "read error: websocket protocol (",
          true,
-         {{Opcode::close, close_payload(1009)}}},
+         {}},
         {"invalid_utf8_text",
          send_then_watch(encode_frame(Opcode::text, "on_\xff\xfe")),
          ReadyOutcome::read_failed,
          "read error: websocket protocol (",
          true,
-         {{Opcode::close, close_payload(1007)}}},
+         {}},
         {"control_frame_with_long_payload",
          send_then_watch(encode_frame(Opcode::ping, std::string(126, 'p'))),
          ReadyOutcome::read_failed,
          "read error: websocket protocol (",
          true,
-         {{Opcode::close, close_payload(1002)}}},
+         {}},
         {"fragment_flood",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              accept_websocket(socket);
@@ -183,6 +224,29 @@ std::vector<EndingCase> ending_cases() {
          ReadyOutcome::handshake_failed,
          "handshake error: websocket protocol (",
          std::nullopt,
+         {}},
+        // The opening request asked for neither: the client fails the connection, in the
+        // ordinary way, without reading on.
+        {"unrequested_subprotocol",
+         [](tcp::socket& socket, std::optional<ClientEnd>& end) {
+             accept_websocket_adding(socket, boost::beast::http::field::sec_websocket_protocol, "chat");
+             send_frame(socket, Opcode::text, "on_ready");
+             end = read_until_client_end(socket, 300ms);
+         },
+         ReadyOutcome::handshake_failed,
+         "handshake error: websocket protocol (the server chose a subprotocol",
+         false,
+         {}},
+        {"unrequested_extension",
+         [](tcp::socket& socket, std::optional<ClientEnd>& end) {
+             accept_websocket_adding(socket, boost::beast::http::field::sec_websocket_extensions,
+                                     "permessage-deflate");
+             send_frame(socket, Opcode::text, "on_ready");
+             end = read_until_client_end(socket, 300ms);
+         },
+         ReadyOutcome::handshake_failed,
+         "handshake error: websocket protocol (the server chose an extension",
+         false,
          {}},
         {"closed_before_answering",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {

@@ -74,7 +74,7 @@ std::optional<std::string> read_login_name() {
 }  // namespace
 
 std::string user_name_or_unknown(std::optional<std::string> name) {
-    if (!name || name->empty() || !is_well_formed_utf8(*name)) return unknown_name;
+    if (!name || !is_well_formed_utf8(*name)) return unknown_name;
     return std::move(*name);
 }
 

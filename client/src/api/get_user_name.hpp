@@ -10,7 +10,8 @@ namespace quorvale::api {
 // user), or "unknown" when it cannot be read.
 std::string os_user_name();
 
-// The name as answered: unchanged when it is well-formed UTF-8 text, else "unknown".
+// The name as answered: unchanged when it is well-formed UTF-8 text, the empty name
+// included; "unknown" when it could not be read or is not UTF-8.
 std::string user_name_or_unknown(std::optional<std::string> name);
 
 // The command's task body: reads the name and answers the page with it.

@@ -9,6 +9,9 @@
 namespace quorvale {
 namespace {
 
+// The splash panel's own blue, shown before the page's first frame.
+constexpr framework::RgbaColour splash_panel_blue{0x17, 0x90, 0xf4, 0xff};
+
 constexpr const char* shell_open_pattern_text = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 
 framework::ProductInfo product_info() {
@@ -48,6 +51,10 @@ framework::WindowSettings splash_window() {
     window.resizable = false;
     window.start_visible = true;
     window.decorated = false;
+    window.background_colour = splash_panel_blue;
+    // Painting this small page in software shows it sooner, and animates the carousel far
+    // more cheaply, than compositing it through a GL stack that may itself be software.
+    window.gpu_compositing = false;
     return window;
 }
 

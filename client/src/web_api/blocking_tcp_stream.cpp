@@ -1,6 +1,7 @@
 #include "web_api/blocking_tcp_stream.hpp"
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -62,17 +63,24 @@ framework::Expected<BlockingTcpStream, error_code> BlockingTcpStream::connect(ex
             errno == EINTR ? finish_interrupted_connect(descriptor) : last_system_error();
         if (error) return framework::Unexpected(error);
     }
+    // Each pong leaves at once instead of waiting behind Nagle's algorithm for the
+    // previous one's acknowledgement: the abortive close would drop it from the queue.
+    const int on = 1;
+    (void)::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return stream;
 }
 
 BlockingTcpStream::BlockingTcpStream(BlockingTcpStream&& other) noexcept
-    : executor_(other.executor_), descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : executor_(other.executor_),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      gate_(std::exchange(other.gate_, std::nullopt)) {}
 
 BlockingTcpStream& BlockingTcpStream::operator=(BlockingTcpStream&& other) noexcept {
     if (this != &other) {
         close();
         executor_ = other.executor_;
         descriptor_ = std::exchange(other.descriptor_, -1);
+        gate_ = std::exchange(other.gate_, std::nullopt);
     }
     return *this;
 }
@@ -97,8 +105,8 @@ error_code BlockingTcpStream::set_abortive_linger() {
     return {};
 }
 
-error_code BlockingTcpStream::shutdown_both() {
-    if (::shutdown(descriptor_, SHUT_RDWR) < 0) return last_system_error();
+error_code BlockingTcpStream::shutdown_receive() {
+    if (::shutdown(descriptor_, SHUT_RD) < 0) return last_system_error();
     return {};
 }
 
@@ -138,6 +146,23 @@ std::size_t BlockingTcpStream::send(const void* data, std::size_t size, error_co
             return 0;
         }
     }
+}
+
+std::size_t BlockingTcpStream::gated_send(const void* data, std::size_t size, error_code& error) {
+    if (!gate_) return send(data, size, error);
+    const std::optional<PongOnlyGate::Step> step = gate_->next(data, size);
+    if (!step) {
+        error = make_error_code(boost::system::errc::invalid_argument);
+        return 0;
+    }
+    if (!step->passes) {
+        gate_->consumed(step->size);
+        error = {};
+        return step->size;
+    }
+    const std::size_t sent = send(data, step->size, error);
+    gate_->consumed(sent);
+    return sent;
 }
 
 void teardown(boost::beast::role_type, BlockingTcpStream&, error_code& error) {

@@ -13,6 +13,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "framework/expected.hpp"
+#include "web_api/pong_only_gate.hpp"
 
 namespace quorvale::web_api {
 
@@ -48,8 +49,13 @@ class BlockingTcpStream {
     error_code set_receive_timeout(std::chrono::milliseconds timeout);
     // Linger on with 0 seconds: the close resets the connection.
     error_code set_abortive_linger();
-    error_code shutdown_both();
+    // Only the receive direction: on Linux, shutting the send direction too after the
+    // peer's FIN leaves the socket in LAST_ACK, from where the linger-0 close sends no reset.
+    error_code shutdown_receive();
     void close();
+    // From now on only pong frames are written; every other frame is dropped unsent while
+    // the writer is told it went out.
+    void pass_only_pongs() { gate_.emplace(); }
 
     template <class MutableBufferSequence>
     std::size_t read_some(const MutableBufferSequence& buffers, error_code& error) {
@@ -75,7 +81,7 @@ class BlockingTcpStream {
         for (auto it = boost::asio::buffer_sequence_begin(buffers);
              it != boost::asio::buffer_sequence_end(buffers); ++it) {
             boost::asio::const_buffer buffer(*it);
-            if (buffer.size() > 0) return send(buffer.data(), buffer.size(), error);
+            if (buffer.size() > 0) return gated_send(buffer.data(), buffer.size(), error);
         }
         error = {};
         return 0;
@@ -94,13 +100,15 @@ class BlockingTcpStream {
         : executor_(executor), descriptor_(descriptor) {}
     std::size_t receive(void* data, std::size_t size, error_code& error);
     std::size_t send(const void* data, std::size_t size, error_code& error);
+    std::size_t gated_send(const void* data, std::size_t size, error_code& error);
 
     executor_type executor_;
     int descriptor_ = -1;
+    std::optional<PongOnlyGate> gate_;
 };
 
 // Beast's WebSocket stream calls this after a close frame (the server's, or the one it
-// sends when it fails the connection). The default for sockets waits for the peer's end
+// would send when it fails the connection). The default for sockets waits for the peer's end
 // of stream, which a silent server would stretch to the receive time-out; here the socket
 // is left alone and whoever owns the connection ends it.
 void teardown(boost::beast::role_type role, BlockingTcpStream& stream, error_code& error);

@@ -28,9 +28,9 @@ class ReadyConnection {
     ReadySocket socket_;
 };
 
-// The abortive close: linger on with 0 seconds, shutdown of both directions, close. No
-// close frame is sent, and whatever the connection still holds for sending is dropped.
-// Never fails.
+// The abortive close: linger on with 0 seconds, shutdown of the receive direction, close;
+// the peer sees a reset, also after its own FIN. No close frame is sent, and whatever the
+// connection still holds for sending is dropped. Never fails.
 void close_ready_socket(ReadyConnection connection);
 
 }  // namespace quorvale::web_api

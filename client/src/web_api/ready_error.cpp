@@ -7,6 +7,8 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/websocket/error.hpp>
 
+#include "web_api/handshake_answer_check.hpp"
+
 namespace quorvale::web_api {
 namespace {
 
@@ -63,7 +65,8 @@ bool is_connection_lost(const boost::system::error_code& error) {
 std::string_view library_error_kind(const boost::system::error_code& error) {
     if (is_connection_lost(error)) return "connection lost";
     if (error.category() ==
-        boost::beast::websocket::make_error_code(boost::beast::websocket::error::closed).category())
+            boost::beast::websocket::make_error_code(boost::beast::websocket::error::closed).category() ||
+        error.category() == handshake_answer_category())
         return "websocket protocol";
     if (error.category() ==
         boost::beast::http::make_error_code(boost::beast::http::error::end_of_stream).category())

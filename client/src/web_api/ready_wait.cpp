@@ -8,6 +8,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
 
+#include "web_api/handshake_answer_check.hpp"
 #include "web_api/ready_connection.hpp"
 #include "web_api/ready_error.hpp"
 
@@ -42,14 +43,20 @@ ReadyOutcome wait_for_ready_message(const ReadyEndpoint& endpoint, const ReadyWa
     ReadySocket& socket = connection.socket();
     socket.read_message_max(largest_accepted_message);
 
-    // Held until the wait returns; nothing in it decides anything.
+    // Held until the wait returns. Beast checks the status and the accept key; a
+    // subprotocol or an extension that was never asked for is left for us to refuse.
     boost::beast::websocket::response_type response;
     error_code error;
     socket.handshake(response, endpoint.host, endpoint.target, error);
+    if (!error) error = check_handshake_answer(response);
     if (error) {
         hooks.print_line(describe_link_error(LinkStage::handshake, error));
         return ReadyOutcome::handshake_failed;  // `connection` closes the socket ordinarily
     }
+
+    // Beast answers a close frame with its own and sends one when it fails the
+    // connection; after the handshake nothing but its pongs may leave.
+    connection.tcp().pass_only_pongs();
 
     boost::beast::flat_buffer message;
     for (;;) {

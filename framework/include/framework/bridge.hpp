@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -10,23 +12,30 @@
 namespace framework {
 
 // The answering half of one page command: consumed by exactly one answer or rejection.
+// One destroyed unanswered rejects the page's request, so that its promise settles.
 class CommandReply {
   public:
     CommandReply(WindowRef window, std::uint64_t success_callback, std::uint64_t error_callback)
         : window_(std::move(window)), success_callback_(success_callback), error_callback_(error_callback) {}
-    CommandReply(CommandReply&&) noexcept = default;
-    CommandReply& operator=(CommandReply&&) noexcept = default;
+    CommandReply(CommandReply&& other) noexcept;
+    CommandReply& operator=(CommandReply&& other) noexcept;
     CommandReply(const CommandReply&) = delete;
     CommandReply& operator=(const CommandReply&) = delete;
+    ~CommandReply();
 
-    const WindowRef& window() const { return window_; }
-    std::uint64_t success_callback() const { return success_callback_; }
-    std::uint64_t error_callback() const { return error_callback_; }
+    // False once answered, rejected or moved from.
+    bool pending() const { return pending_; }
 
   private:
+    friend void answer_command(CommandReply reply, nlohmann::json value);
+    friend void reject_command(CommandReply reply, std::string error);
+    // Marks the reply answered; one that is no longer pending is a fatal failure.
+    void settle(std::string_view operation);
+
     WindowRef window_;
     std::uint64_t success_callback_;
     std::uint64_t error_callback_;
+    bool pending_ = true;
 };
 
 // One page command request, movable into a task.
@@ -44,7 +53,8 @@ class CommandRequest {
     const nlohmann::json& arguments() const { return arguments_; }
     const WindowRef& window() const { return window_; }
     const StateStore& state() const { return app_.state(); }
-    CommandReply take_reply() { return std::move(reply_); }
+    // The reply half, once; taking it a second time is a fatal failure.
+    CommandReply take_reply();
 
   private:
     friend AppInstance command_app_handle(const CommandRequest& request);
@@ -52,7 +62,7 @@ class CommandRequest {
     nlohmann::json arguments_;
     WindowRef window_;
     AppInstance app_;
-    CommandReply reply_;
+    std::optional<CommandReply> reply_;
 };
 
 // The AppInstance of the window that sent the request.

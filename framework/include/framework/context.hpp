@@ -42,6 +42,12 @@ struct WindowSettings {
     bool fullscreen = false;
     bool take_focus = true;
     bool transparent = false;  // no effect here: windows and web views stay opaque
+    // What the window and its web view show where the page has not drawn yet, including
+    // before its first frame; none: the toolkit's and the web view's own defaults.
+    std::optional<RgbaColour> background_colour;
+    // Off: the web view paints without GPU compositing. Where the GL stack is itself
+    // software, a small page then shows far sooner and animates at a fraction of the CPU.
+    bool gpu_compositing = true;
     bool start_maximized = false;
     bool start_visible = true;
     bool decorated = true;

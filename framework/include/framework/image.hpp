@@ -11,4 +11,11 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;
 };
 
+struct RgbaColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t alpha = 255;
+};
+
 }  // namespace framework

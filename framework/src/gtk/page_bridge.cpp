@@ -100,12 +100,14 @@ AppInstance command_app_handle(const CommandRequest& request) {
 }
 
 void answer_command(CommandReply reply, nlohmann::json value) {
-    (void)run_page_script(reply.window(), detail::callback_script(reply.success_callback(), value));
+    reply.settle("answer_command");
+    (void)run_page_script(reply.window_, detail::callback_script(reply.success_callback_, value));
 }
 
 void reject_command(CommandReply reply, std::string error) {
-    (void)run_page_script(reply.window(),
-                          detail::callback_script(reply.error_callback(), nlohmann::json(error)));
+    reply.settle("reject_command");
+    (void)run_page_script(reply.window_,
+                          detail::callback_script(reply.error_callback_, nlohmann::json(error)));
 }
 
 }  // namespace framework

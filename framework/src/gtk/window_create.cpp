@@ -10,6 +10,7 @@
 #include "loop_dispatch.hpp"
 #include "page_bridge.hpp"
 #include "rgba_pixbuf.hpp"
+#include "window_background.hpp"
 #include "window_events.hpp"
 #include "window_geometry.hpp"
 
@@ -50,6 +51,9 @@ WebKitWebView* make_web_view(App& app, WindowEntry& entry) {
     GObjectPtr<WebKitSettings> view_settings = adopt(webkit_settings_new());
     if (settings.user_agent)
         webkit_settings_set_user_agent(view_settings.get(), settings.user_agent->c_str());
+    if (!settings.gpu_compositing)
+        webkit_settings_set_hardware_acceleration_policy(view_settings.get(),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context,
                                               "user-content-manager", content.get(), "settings",
                                               view_settings.get(), nullptr));
@@ -132,6 +136,7 @@ Result<std::shared_ptr<WindowEntry>> create_window(App& app, const WindowSetting
     }
     entry->view = view;
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    if (settings.background_colour) paint_window_background(entry->window, view, *settings.background_colour);
     attach_entry(entry->window, entry);
 
     apply_window_settings(app, *entry);

@@ -41,6 +41,7 @@ Desktop:
   TrayItem: properties() (Id, Title, Status, Menu, ...), menu() (MenuEntry tree),
       menu_labels(), activate(entry_id), activate_label("Quit")
   screenshot(name) -> PNG path in the test's log folder (also taken on failure)
+  screenshot.colour_share(path, geometry, "rrggbb") -> share of that colour in the area
 
 Waiting: polling.wait_until(probe, timeout) returns probe()'s first truthy value;
 polling.holds_for(probe, duration) checks that a state lasts. Never sleep to wait.

@@ -38,6 +38,7 @@ gboolean quit_loop(gpointer) {
 }  // namespace
 
 void remove_tray_icons(App& app) {
+    expect_loop_thread();
     if (app.tray) remove_tray(*app.tray);
     flush_session_bus();
 }

@@ -140,7 +140,8 @@ Result<AssetResponse> serve_app_asset(const EmbeddedAssetTable& table, std::stri
             if (asset) break;
         }
     }
-    if (!asset) return fail("asset not found: " + printable(path));
+    // The page may see this text: it names nothing of the request (standard error did).
+    if (!asset) return fail("asset not found");
 
     auto body = decompress(*asset);
     if (!body) return fail(std::move(body.error().description));

@@ -48,8 +48,6 @@ struct MonitorLayout {
 // Event-loop thread only.
 Result<WindowFacts> read_window_facts(const WindowRef& window);
 Result<MonitorLayout> read_monitor_layout(const WindowRef& window);
-// The address of the page the window's web view shows; empty before the first load.
-std::string current_page_address(const WindowRef& window);
 // Opens the web inspector of the window's web view, or closes it when it is open.
 Result<> toggle_web_inspector(const WindowRef& window);
 

@@ -66,10 +66,10 @@ Result<json> command_line_matches(const AppInstance& app) {
     return json{{"args", args}, {"subcommand", nullptr}};
 }
 
-Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::string_view request,
-                       const json& args) {
+Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::string_view page_url,
+                       std::string_view request, const json& args) {
     const AppContext& context = app_context_of(app);
-    auto origin = check_page_api_origin(context.security, requester.label(), current_page_address(requester));
+    auto origin = check_page_api_origin(context.security, requester.label(), page_url);
     if (!origin) return fail(std::move(origin).error().description);
     auto feature = allowed_page_api_feature(context.page_api_allowlist, request);
     if (!feature) return fail(std::move(feature).error().description);
@@ -112,12 +112,12 @@ Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::
 
 }  // namespace
 
-void handle_page_api(const AppInstance& app, const WindowRef& requester, std::string_view module_and_feature,
-                     const nlohmann::json& args, CommandReply reply) {
+void handle_page_api(const AppInstance& app, const WindowRef& requester, std::string_view page_url,
+                     std::string_view module_and_feature, const nlohmann::json& args, CommandReply reply) {
     if (module_and_feature.starts_with(bridge_prefix)) module_and_feature.remove_prefix(bridge_prefix.size());
     Result<json> answer = fail("page API: the request failed");
     try {
-        answer = carry_out(app, requester, module_and_feature, args);
+        answer = carry_out(app, requester, page_url, module_and_feature, args);
     } catch (const std::exception& error) {
         // Arguments of unexpected shapes must not cross the web view's message callback.
         answer = fail(std::string("page API: ") + error.what());

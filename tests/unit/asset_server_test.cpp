@@ -276,26 +276,29 @@ TEST(ServeAppAsset, NoRequestReachesTheFileSystem) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(ServeAppAsset, MissingPathFailsNamingThePath) {
+TEST(ServeAppAsset, MissingPathFailsNamingThePathOnlyOnStandardError) {
     Fixture fixture;
     struct Case {
         std::string request;
-        std::string error;
+        std::string logged;  // the path as standard error names it
     };
     const Case cases[] = {
-        {"/nothing/here.js?x=1", "asset not found: nothing/here.js"},
-        {"/", "asset not found: index.html"},
-        {"/caf%C3%A9", "asset not found: caf\xC3\xA9"},
-        // Control characters are shown escaped, so the line and the error stay one line.
-        {"/a%0Ab", "asset not found: a\\x0Ab"},
-        {"/nul%00byte", "asset not found: nul\\x00byte"},
+        {"/nothing/here.js?x=1", "asset not found: nothing/here.js;"},
+        {"/", "asset not found: index.html;"},
+        {"/caf%C3%A9", "asset not found: caf\xC3\xA9;"},
+        // Control characters are shown escaped, so the line stays one line.
+        {"/a%0Ab", "asset not found: a\\x0Ab;"},
+        {"/nul%00byte", "asset not found: nul\\x00byte;"},
+        // The error text may end up in a page, so it carries nothing of the request.
+        {"/%3Cimg%20src=x%20onerror=alert(1)%3E", "asset not found: <img src=x onerror=alert(1)>;"},
     };
     auto table = fixture.table();
     for (const auto& c : cases) {
         SCOPED_TRACE("request " + c.request);
         auto served = serve(table, c.request);
         ASSERT_FALSE(served.response.has_value());
-        EXPECT_EQ(served.response.error().description, c.error);
+        EXPECT_EQ(served.response.error().description, "asset not found");
+        EXPECT_TRUE(served.stderr_text.starts_with(c.logged)) << served.stderr_text;
         EXPECT_EQ(std::count(served.stderr_text.begin(), served.stderr_text.end(), '\n'), 1)
             << served.stderr_text;
     }

@@ -1,6 +1,8 @@
 #include "web_api/blocking_tcp_stream.hpp"
 
+#ifndef _WIN32
 #include <arpa/inet.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -72,7 +74,7 @@ TEST_F(BlockingTcpStreamTest, ReceiveTimesOutWhenNoByteArrives) {
     std::array<char, 16> buffer;
     error_code error;
     EXPECT_EQ(stream.read_some(boost::asio::buffer(buffer), error), 0u);
-    EXPECT_EQ(error, error_code(EAGAIN, boost::system::system_category()));
+    EXPECT_EQ(error, client_receive_timeout()) << error.message();
 }
 
 TEST_F(BlockingTcpStreamTest, ReportsTheEndOfStreamAndBrokenPipeWithoutASignal) {
@@ -89,15 +91,14 @@ TEST_F(BlockingTcpStreamTest, ReportsTheEndOfStreamAndBrokenPipeWithoutASignal) 
     EXPECT_FALSE(error);
     EXPECT_EQ(stream.read_some(boost::asio::buffer(buffer), error), 0u);
     EXPECT_EQ(error, boost::asio::error::eof);
-    // The peer is gone: writes fail (EPIPE after its reset) instead of raising SIGPIPE.
+    // The peer is gone: writes fail (a broken pipe after its reset) instead of raising SIGPIPE.
     const std::string data(1024, 'x');
     for (int attempt = 0; attempt < 100 && !error; ++attempt)
         stream.write_some(boost::asio::buffer(data), error);
     error = {};
     for (int attempt = 0; attempt < 100 && !error; ++attempt)
         stream.write_some(boost::asio::buffer(data), error);
-    EXPECT_TRUE(error == error_code(EPIPE, boost::system::system_category()) ||
-                error == error_code(ECONNRESET, boost::system::system_category()))
+    EXPECT_TRUE(error == boost::asio::error::broken_pipe || error == boost::asio::error::connection_reset)
         << error.message();
 }
 

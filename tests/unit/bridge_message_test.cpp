@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "app_address.hpp"
 #include "bridge_message.hpp"
@@ -9,41 +10,133 @@
 namespace framework::detail {
 namespace {
 
-TEST(BridgeMessage, ParsesWhatThePageScriptSends) {
-    auto message =
-        parse_bridge_message(R"({"cmd":"get_user_name","args":{"a":[1,2]},"success":7,"error":4294967295})");
-    ASSERT_TRUE(message) << message.error().description;
-    EXPECT_EQ(message->command, "get_user_name");
-    EXPECT_EQ(message->arguments, nlohmann::json::parse(R"({"a":[1,2]})"));
-    EXPECT_EQ(message->success_callback, 7u);
-    EXPECT_EQ(message->error_callback, 4294967295u);
+TEST(BridgeMessage, ReadsWhatThePageScriptSends) {
+    const std::string text =
+        R"({"cmd":"get_user_name","args":{"a":[1,2],"key":"inner"},"success":7,"error":4294967295,"key":"0a1b"})";
+    auto envelope = read_bridge_envelope(text);
+    ASSERT_TRUE(envelope) << envelope.error().description;
+    EXPECT_EQ(envelope->key, "0a1b");
+    EXPECT_EQ(envelope->success_callback, 7u);
+    EXPECT_EQ(envelope->error_callback, 4294967295u);
+    EXPECT_FALSE(envelope->over_limit);
+    auto request = parse_bridge_request(text);
+    ASSERT_TRUE(request) << request.error().description;
+    EXPECT_EQ(request->command, "get_user_name");
+    EXPECT_EQ(request->arguments, nlohmann::json::parse(R"({"a":[1,2],"key":"inner"})"));
 
-    auto without_arguments = parse_bridge_message(R"({"cmd":"__api:app.version","success":1,"error":2})");
+    auto without_arguments = parse_bridge_request(R"({"cmd":"__api:app.version","success":1,"error":2})");
     ASSERT_TRUE(without_arguments);
     EXPECT_EQ(without_arguments->arguments, nlohmann::json::object());
-    // A message without a key (or with one that is no text) carries the empty key, which
-    // matches no view's.
-    EXPECT_EQ(without_arguments->key, "");
-    auto keyed = parse_bridge_message(R"({"cmd":"x","success":1,"error":2,"key":"0a1b"})");
-    ASSERT_TRUE(keyed);
-    EXPECT_EQ(keyed->key, "0a1b");
-    auto numeric_key = parse_bridge_message(R"({"cmd":"x","success":1,"error":2,"key":12})");
-    ASSERT_TRUE(numeric_key);
-    EXPECT_EQ(numeric_key->key, "");
 }
 
-TEST(BridgeMessage, RefusesMalformedMessages) {
-    const std::array<const char*, 8> malformed{{
+TEST(BridgeMessage, KeysOnlyFromTheTopObjectAndOnlyTexts) {
+    struct Case {
+        const char* text;
+        const char* key;
+    };
+    const std::array<Case, 5> cases{{
+        {R"({"success":1,"error":2})", ""},
+        {R"({"success":1,"error":2,"key":12})", ""},
+        {R"({"args":{"key":"nested"},"success":1,"error":2})", ""},
+        {R"({"key":"first","success":1,"error":2,"key":"last"})", "last"},
+        {R"({"key":"text","success":1,"error":2,"key":{"k":"x"}})", ""},
+    }};
+    for (const Case& c : cases) {
+        auto envelope = read_bridge_envelope(c.text);
+        ASSERT_TRUE(envelope) << c.text;
+        EXPECT_EQ(envelope->key, c.key) << c.text;
+    }
+}
+
+TEST(BridgeMessage, RefusesMessagesNothingCouldAnswer) {
+    const std::array<const char*, 9> malformed{{
         "",
         "not json",
         R"(["cmd", 1, 2])",
-        R"({"args":{},"success":1,"error":2})",
-        R"({"cmd":5,"success":1,"error":2})",
         R"({"cmd":"x","error":2})",
         R"({"cmd":"x","success":-1,"error":2})",
         R"({"cmd":"x","success":1.5,"error":2})",
+        R"({"cmd":"x","success":1,"error":2,"success":"1"})",
+        R"({"cmd":"x","success":1,"error":2)",
+        "{\"cmd\":\"x\",\"success\":1,\"error\":2,\"key\":\"\xff\"}",
     }};
-    for (const char* text : malformed) EXPECT_FALSE(parse_bridge_message(text)) << text;
+    for (const char* text : malformed) EXPECT_FALSE(read_bridge_envelope(text)) << text;
+}
+
+TEST(BridgeMessage, RequestsWithoutACommandAreRefused) {
+    const std::array<const char*, 3> commandless{{
+        R"({"args":{},"success":1,"error":2})",
+        R"({"cmd":5,"success":1,"error":2})",
+        R"({"cmd":null,"success":1,"error":2})",
+    }};
+    for (const char* text : commandless) {
+        EXPECT_TRUE(read_bridge_envelope(text)) << text;
+        EXPECT_FALSE(parse_bridge_request(text)) << text;
+    }
+}
+
+std::string nested(std::size_t depth, std::string_view inner = "") {
+    return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+TEST(BridgeMessage, DepthAndSizeLimits) {
+    const std::string tail = R"(,"success":1,"error":2,"key":"k"})";
+    struct Case {
+        std::string text;
+        bool over_limit;
+    };
+    const std::array<Case, 6> cases{{
+        // The top object is one level of its own.
+        {R"({"cmd":"x","args":)" + nested(bridge_max_depth - 1) + tail, false},
+        {R"({"cmd":"x","args":)" + nested(bridge_max_depth) + tail, true},
+        {R"({"cmd":"x","args":)" + nested(1'000'000) + tail, true},
+        {R"({"cmd":"x","args":)" + nested(1'000'000, R"({"key":"inner"})") + tail, true},
+        {R"({"cmd":"x","args":")" + std::string(bridge_max_size, 'a') + "\"" + tail, true},
+        {R"({"cmd":"x","args":")" + std::string(bridge_max_size - 100, 'a') + "\"" + tail, false},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40) + " (" + std::to_string(c.text.size()) + " bytes)");
+        auto envelope = read_bridge_envelope(c.text);
+        ASSERT_TRUE(envelope) << envelope.error().description;
+        EXPECT_EQ(envelope->over_limit, c.over_limit);
+        // The key and callbacks after the deep part are still read, so the request can be refused.
+        EXPECT_EQ(envelope->key, "k");
+        EXPECT_EQ(envelope->success_callback, 1u);
+        EXPECT_EQ(envelope->error_callback, 2u);
+    }
+    // Too deep and malformed is simply malformed.
+    EXPECT_FALSE(read_bridge_envelope(R"({"args":)" + nested(1'000'000) + "]}"));
+}
+
+TEST(BridgeMessage, UnpairedSurrogatesAndBadBytesBecomeReplacementCharacters) {
+    struct Case {
+        std::string text;
+        std::string well_formed;
+    };
+    const std::array<Case, 11> cases{{
+        {R"("\ud800")", R"("\ufffd")"},
+        {R"("\uDBFFx")", R"("\ufffdx")"},
+        {R"("\udc00")", R"("\ufffd")"},
+        {R"("\ud83d\ude00")", R"("\ud83d\ude00")"},
+        {R"("\ud83d\ud83d\ude00")", R"("\ufffd\ud83d\ude00")"},
+        {R"("\ude00\ud83d")", R"("\ufffd\ufffd")"},
+        {R"("\ud800\u0041")", R"("\ufffd\u0041")"},
+        // An escaped backslash followed by "ud800" is text, not an escape.
+        {R"("\\ud800")", R"("\\ud800")"},
+        {R"("\"\ud800" "\ud800")", R"("\"\ufffd" "\ufffd")"},
+        {R"("\ud80")", R"("\ud80")"},
+        {"\"a\xff\xc3\xa9\"", "\"a\xef\xbf\xbd\xc3\xa9\""},
+    }};
+    for (const Case& c : cases) EXPECT_EQ(well_formed_message_text(c.text), c.well_formed) << c.text;
+
+    // What the page script sends for invoke("\ud800", {"\udc00": "\ud800"}) reaches the bridge
+    // as a request, so that it can be answered.
+    auto text =
+        well_formed_message_text(R"({"cmd":"\ud800","args":{"\udc00":"a\ud800"},"success":1,"error":2})");
+    auto request = parse_bridge_request(text);
+    ASSERT_TRUE(request) << request.error().description;
+    EXPECT_EQ(request->command, "\xef\xbf\xbd");
+    EXPECT_EQ(request->arguments, nlohmann::json({{"\xef\xbf\xbd", "a\xef\xbf\xbd"}}));
 }
 
 TEST(BridgeMessage, CallbackScripts) {

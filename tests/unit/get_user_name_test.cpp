@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <optional>
@@ -40,6 +43,15 @@ TEST(UserName, KeepsWellFormedNamesAndReplacesTheRest) {
     }
 }
 
+#ifdef _WIN32
+
+// GetUserNameW's two calls, the size and then the name, give the account's name.
+TEST(UserName, IsTheAccountsNameOnWindows) {
+    EXPECT_NE(os_user_name(), "unknown");
+}
+
+#else
+
 // Run as root, a child process takes on another effective user: the name must follow it,
 // not the real user or the environment.
 TEST(UserName, IsTheEffectiveUsersLoginName) {
@@ -71,5 +83,7 @@ TEST(UserName, IsTheEffectiveUsersLoginName) {
     EXPECT_EQ(received, "nobody");
     EXPECT_EQ(os_user_name(), "root");
 }
+
+#endif
 
 }  // namespace

@@ -2,11 +2,16 @@
 // A one-connection WebSocket peer on an ephemeral loopback port for the readiness wait's
 // tests: Beast's server side for well-formed sessions, raw bytes for faulty servers, and a
 // view of what the client did to the connection in the end.
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
 #include <cerrno>
+#endif
+
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -17,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/error.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/websocket.hpp>
@@ -42,10 +48,82 @@ struct ClientEnd {
     bool reset = false;         // the connection was reset, not closed in order
 };
 
+// The server's own socket calls beside Boost.Asio, whose blocking receive would wait on
+// past a receive time-out. Errors are the system's codes, compared by Boost.Asio's identities.
+inline boost::system::error_code last_socket_error() {
+#ifdef _WIN32
+    return {::WSAGetLastError(), boost::system::system_category()};
+#else
+    return {errno, boost::system::system_category()};
+#endif
+}
+
 inline void set_server_receive_timeout(tcp::socket& socket, std::chrono::milliseconds timeout) {
+#ifdef _WIN32
+    const DWORD value = static_cast<DWORD>(timeout.count());
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value),
+                 sizeof value);
+#else
     timeval value{.tv_sec = static_cast<time_t>(timeout.count() / 1000),
                   .tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
     ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
+#endif
+}
+
+// The bytes received, 0 at the end of the stream, or -1 with `error` set.
+inline long receive_some(tcp::socket& socket, char* data, std::size_t size,
+                         boost::system::error_code& error) {
+    const long count = ::recv(socket.native_handle(), data, static_cast<int>(size), 0);
+    if (count < 0) error = last_socket_error();
+    return count;
+}
+
+// The socket's pending error (SO_ERROR), as the system's code.
+inline boost::system::error_code pending_socket_error(tcp::socket& socket) {
+    int pending = 0;
+#ifdef _WIN32
+    int length = sizeof pending;
+    ::getsockopt(socket.native_handle(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&pending), &length);
+#else
+    socklen_t length = sizeof pending;
+    ::getsockopt(socket.native_handle(), SOL_SOCKET, SO_ERROR, &pending, &length);
+#endif
+    return {pending, boost::system::system_category()};
+}
+
+// Returns when the socket has something to read or after `patience`.
+inline void wait_until_readable(tcp::socket& socket, std::chrono::milliseconds patience) {
+#ifdef _WIN32
+    WSAPOLLFD entry{.fd = socket.native_handle(), .events = POLLRDNORM, .revents = 0};
+    ::WSAPoll(&entry, 1, static_cast<int>(patience.count()));
+#else
+    pollfd entry{.fd = socket.native_handle(), .events = POLLIN, .revents = 0};
+    ::poll(&entry, 1, static_cast<int>(patience.count()));
+#endif
+}
+
+// What our stream's receive gives when its time-out strikes.
+inline boost::system::error_code client_receive_timeout() {
+#ifdef _WIN32
+    return boost::asio::error::timed_out;  // WSAETIMEDOUT
+#else
+    return boost::asio::error::would_block;  // EAGAIN
+#endif
+}
+
+// The printed detail of an operating-system error: the system's own code and message.
+inline std::string os_error_detail(const boost::system::error_code& error) {
+    return "os error " + std::to_string(error.value()) + ": " + error.message();
+}
+
+inline bool is_reset(const boost::system::error_code& error) {
+    return error == boost::asio::error::connection_reset || error == boost::asio::error::broken_pipe;
+}
+
+// How a receive time-out shows: EAGAIN on POSIX systems, WSAETIMEDOUT on Windows.
+inline bool is_receive_timeout(const boost::system::error_code& error) {
+    return error == boost::asio::error::would_block || error == boost::asio::error::try_again ||
+           error == boost::asio::error::timed_out;
 }
 
 // A frame header announcing `length` payload bytes, without the payload.
@@ -88,30 +166,41 @@ inline void send_frame(tcp::socket& socket, Opcode opcode, std::string_view payl
 // Reads exactly `size` bytes; false at the end of the connection, `reset` when it was reset.
 inline bool receive_exactly(tcp::socket& socket, char* data, std::size_t size, bool& reset) {
     while (size > 0) {
-        const ssize_t count = ::recv(socket.native_handle(), data, size, 0);
+        boost::system::error_code error;
+        const long count = receive_some(socket, data, size, error);
         if (count > 0) {
             data += count;
             size -= static_cast<std::size_t>(count);
             continue;
         }
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0 && (errno == ECONNRESET || errno == EPIPE)) reset = true;
-        if (count < 0 && errno == EAGAIN) throw std::runtime_error("the client neither sent nor closed");
+        if (count < 0 && error == boost::asio::error::interrupted) continue;
+        if (count < 0 && is_reset(error)) reset = true;
+        if (count < 0 && is_receive_timeout(error))
+            throw std::runtime_error("the client neither sent nor closed");
         return false;
     }
     return true;
+}
+
+// An empty send puts nothing on the wire but fails once the connection was reset. Wine
+// keeps the host's pending error (SO_ERROR) to itself, so this is how a reset shows there.
+inline bool empty_send_fails_with_reset(tcp::socket& socket) {
+#ifdef _WIN32
+    constexpr int no_signal = 0;
+#else
+    // A send on a reset socket raises SIGPIPE on Linux, which would end the test program.
+    constexpr int no_signal = MSG_NOSIGNAL;
+#endif
+    if (::send(socket.native_handle(), "", 0, no_signal) == 0) return false;
+    return is_reset(last_socket_error());
 }
 
 // A reset that arrives right behind an end of stream shows as the socket's pending error.
 inline bool reset_follows(tcp::socket& socket, std::chrono::milliseconds patience = 5s) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
-        int pending = 0;
-        socklen_t length = sizeof pending;
-        ::getsockopt(socket.native_handle(), SOL_SOCKET, SO_ERROR, &pending, &length);
-        if (pending == ECONNRESET || pending == EPIPE) return true;
-        pollfd entry{.fd = socket.native_handle(), .events = POLLIN, .revents = 0};
-        ::poll(&entry, 1, 20);
+        if (is_reset(pending_socket_error(socket)) || empty_send_fails_with_reset(socket)) return true;
+        wait_until_readable(socket, 20ms);
     }
     return false;
 }

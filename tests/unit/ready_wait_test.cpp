@@ -113,7 +113,7 @@ std::vector<EndingCase> ending_cases() {
              end = read_until_client_end(socket);
          },
          ReadyOutcome::read_failed,
-         "read error: timed out (os error 11: ",
+         "read error: timed out (" + os_error_detail(client_receive_timeout()),
          true,
          {},
          300ms},
@@ -205,7 +205,7 @@ std::vector<EndingCase> ending_cases() {
              end = read_until_client_end(socket, 300ms);
          },
          ReadyOutcome::handshake_failed,
-         "handshake error: timed out (os error 11: ",
+         "handshake error: timed out (" + os_error_detail(client_receive_timeout()),
          false,
          {},
          300ms},
@@ -248,6 +248,16 @@ std::vector<EndingCase> ending_cases() {
          "handshake error: websocket protocol (the server chose an extension",
          false,
          {}},
+        {"reset_before_answering",
+         [](tcp::socket& socket, std::optional<ClientEnd>&) {
+             answer_handshake_with(socket, "");
+             socket.set_option(boost::asio::socket_base::linger(true, 0));
+             socket.close();
+         },
+         ReadyOutcome::handshake_failed,
+         "handshake error: connection reset (" + os_error_detail(boost::asio::error::connection_reset) + ")",
+         std::nullopt,
+         {}},
         {"closed_before_answering",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {
              answer_handshake_with(socket, "");
@@ -289,6 +299,29 @@ TEST_P(ReadyWaitEnding, GivesItsOutcomeLineAndClose) {
 INSTANTIATE_TEST_SUITE_P(Endings, ReadyWaitEnding, ::testing::ValuesIn(ending_cases()),
                          [](const auto& info) { return info.param.name; });
 
+// The companion's own time-out, not a shortened one: a time-out set in the wrong unit
+// would strike after milliseconds or never.
+TEST(ReadyWait, SilentServerTimesOutAfterTenSeconds) {
+    ScriptedServer server([](tcp::socket& socket) {
+        accept_websocket(socket);
+        read_until_client_end(socket);
+    });
+    Recorder recorder;
+    const auto timeout = quorvale::web_api::companion_ready_endpoint().receive_timeout;
+    ASSERT_EQ(timeout, 10s);
+
+    const auto start = std::chrono::steady_clock::now();
+    const ReadyOutcome outcome = wait_for_ready_message(server.endpoint(timeout), recorder.hooks());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    server.finish();
+
+    EXPECT_EQ(outcome, ReadyOutcome::read_failed);
+    EXPECT_THAT(recorder.lines,
+                ElementsAre("read error: timed out (" + os_error_detail(client_receive_timeout()) + ")"));
+    EXPECT_GE(waited, 9500ms);
+    EXPECT_LT(waited, 15s);
+}
+
 TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
     std::uint16_t free_port;
     {
@@ -304,8 +337,8 @@ TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
         recorder.hooks());
 
     EXPECT_EQ(outcome, ReadyOutcome::connect_failed);
-    EXPECT_THAT(recorder.lines,
-                ElementsAre("connect error: connection refused (os error 111: Connection refused)"));
+    EXPECT_THAT(recorder.lines, ElementsAre("connect error: connection refused (" +
+                                            os_error_detail(boost::asio::error::connection_refused) + ")"));
     EXPECT_EQ(recorder.reveals, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "get_user_name.hpp"
 
+#include "api/utf16_to_utf8.hpp"
 #include "main/utf8_validation.hpp"
 
 #include <utility>
@@ -35,17 +36,9 @@ std::optional<std::string> read_login_name() {
     if (!GetUserNameW(buffer.data(), &size) || size == 0) return std::nullopt;
     buffer.resize(size - 1);
     if (buffer.empty()) return std::string();
-    const int length = static_cast<int>(buffer.size());
-    // WC_ERR_INVALID_CHARS turns an unpaired surrogate into a failure instead of U+FFFD.
-    int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, buffer.data(), length, nullptr, 0, nullptr,
-                                    nullptr);
-    if (bytes <= 0) return std::nullopt;
-    std::string name(static_cast<std::size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, buffer.data(), length, name.data(), bytes, nullptr,
-                            nullptr) != bytes) {
-        return std::nullopt;
-    }
-    return name;
+    // wchar_t is a UTF-16 code unit on Windows.
+    return utf8_from_utf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size()));
 }
 
 #else
@@ -80,10 +73,6 @@ std::string user_name_or_unknown(std::optional<std::string> name) {
 
 std::string os_user_name() {
     return user_name_or_unknown(read_login_name());
-}
-
-void get_user_name(framework::CommandReply reply) {
-    framework::answer_command(std::move(reply), os_user_name());
 }
 
 }  // namespace quorvale::api

@@ -1,6 +1,4 @@
 #pragma once
-#include <netinet/in.h>
-
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -14,6 +12,7 @@
 
 #include "framework/expected.hpp"
 #include "web_api/pong_only_gate.hpp"
+#include "web_api/socket_ops.hpp"
 
 namespace quorvale::web_api {
 
@@ -42,10 +41,11 @@ class BlockingTcpStream {
     ~BlockingTcpStream();
 
     executor_type get_executor() const noexcept { return executor_; }
-    bool is_open() const { return descriptor_ >= 0; }
-    int native_handle() const { return descriptor_; }
+    bool is_open() const { return descriptor_ != socket_ops::invalid_socket; }
+    socket_ops::native_socket native_handle() const { return descriptor_; }
 
-    // From now on a receive that gets no byte for `timeout` fails with EAGAIN.
+    // From now on a receive that gets no byte for `timeout` fails (EAGAIN on POSIX systems,
+    // WSAETIMEDOUT on Windows).
     error_code set_receive_timeout(std::chrono::milliseconds timeout);
     // Linger on with 0 seconds: the close resets the connection.
     error_code set_abortive_linger();
@@ -96,14 +96,14 @@ class BlockingTcpStream {
     }
 
   private:
-    BlockingTcpStream(executor_type executor, int descriptor)
+    BlockingTcpStream(executor_type executor, socket_ops::native_socket descriptor)
         : executor_(executor), descriptor_(descriptor) {}
     std::size_t receive(void* data, std::size_t size, error_code& error);
     std::size_t send(const void* data, std::size_t size, error_code& error);
     std::size_t gated_send(const void* data, std::size_t size, error_code& error);
 
     executor_type executor_;
-    int descriptor_ = -1;
+    socket_ops::native_socket descriptor_ = socket_ops::invalid_socket;
     std::optional<PongOnlyGate> gate_;
 };
 

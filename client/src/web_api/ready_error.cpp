@@ -1,6 +1,5 @@
 #include "web_api/ready_error.hpp"
 
-#include <cerrno>
 #include <string_view>
 
 #include <boost/asio/error.hpp>
@@ -24,32 +23,23 @@ std::string_view stage_name(LinkStage stage) {
     return "link";
 }
 
-std::string_view os_error_kind(int code) {
-    switch (code) {
-        // A receive time-out (SO_RCVTIMEO) surfaces as EAGAIN.
-        case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-        case EWOULDBLOCK:
-#endif
-        case ETIMEDOUT:
-            return "timed out";
-        case ECONNREFUSED:
-            return "connection refused";
-        case ECONNRESET:
-            return "connection reset";
-        case ECONNABORTED:
-            return "connection aborted";
-        case EPIPE:
-            return "broken pipe";
-        case ENETUNREACH:
-            return "network unreachable";
-        case EHOSTUNREACH:
-            return "host unreachable";
-        case EADDRNOTAVAIL:
-            return "address not available";
-        default:
-            return "os error";
-    }
+// By Boost.Asio's identities, which carry each platform's own numbers, so that a kind reads
+// the same on every platform.
+std::string_view os_error_kind(const boost::system::error_code& error) {
+    namespace asio_error = boost::asio::error;
+    // A receive time-out (SO_RCVTIMEO) surfaces as EAGAIN on POSIX systems and as
+    // WSAETIMEDOUT on Windows.
+    if (error == asio_error::would_block || error == asio_error::try_again || error == asio_error::timed_out)
+        return "timed out";
+    if (error == asio_error::connection_refused) return "connection refused";
+    if (error == asio_error::connection_reset) return "connection reset";
+    if (error == asio_error::connection_aborted) return "connection aborted";
+    if (error == asio_error::broken_pipe) return "broken pipe";
+    if (error == asio_error::network_unreachable) return "network unreachable";
+    if (error == asio_error::host_unreachable) return "host unreachable";
+    // Boost.Asio names no such error; the portable condition matches WSAEADDRNOTAVAIL too.
+    if (error == boost::system::errc::address_not_available) return "address not available";
+    return "os error";
 }
 
 bool is_os_error(const boost::system::error_code& error) {
@@ -79,7 +69,7 @@ std::string_view library_error_kind(const boost::system::error_code& error) {
 std::string describe_link_error(LinkStage stage, const boost::system::error_code& error) {
     std::string line = std::string(stage_name(stage)) + " error: ";
     if (is_os_error(error)) {
-        line += os_error_kind(error.value());
+        line += os_error_kind(error);
         line += " (os error " + std::to_string(error.value()) + ": " + error.message() + ")";
     } else {
         line += library_error_kind(error);

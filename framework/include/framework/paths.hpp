@@ -27,7 +27,7 @@ AppPaths app_paths(const AppInstance& app);
 // or none when that folder cannot be determined. The file need not exist.
 std::optional<std::filesystem::path> resource_file_path(const AppPaths& paths, std::string_view relative);
 
-// The folder of the running executable (/proc/self/exe), or none.
+// The folder of the running executable (/proc/self/exe; on Windows GetModuleFileNameW), or none.
 std::optional<std::filesystem::path> executable_folder();
 
 // The whole file as UTF-8 text; a missing or unreadable file or invalid UTF-8 is an error.

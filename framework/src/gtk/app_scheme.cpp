@@ -27,7 +27,7 @@ void answer(WebKitURISchemeRequest* request, App& app) {
     const char* address = webkit_uri_scheme_request_get_uri(request);
     auto remainder = app_origin_remainder(address != nullptr ? address : "");
     if (!remainder) {
-        fail_request(request, std::string("not an address of the app origin: ") + (address ? address : ""));
+        fail_request(request, "not an address of the app origin");
         return;
     }
     auto served = serve_app_asset(app.context.assets, *remainder);

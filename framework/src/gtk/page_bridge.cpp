@@ -36,40 +36,57 @@ bool keys_equal(std::string_view sent, std::string_view expected) {
     return difference == 0;
 }
 
-void dispatch_command(WindowEntry& entry, BridgeMessage message, std::string_view page_url) {
+void dispatch_command(WindowEntry& entry, const WindowRef& window, BridgeRequest request, CommandReply reply,
+                      std::string_view page_url) {
     App& app = *entry.app;
-    WindowRef window = HandleAccess::window_ref(entry.shared_from_this());
-    CommandReply reply(window, message.success_callback, message.error_callback);
     if (auto allowed = check_remote_origin(app.context.security, entry.label, page_url); !allowed) {
         reject_command(std::move(reply), allowed.error().description);
         return;
     }
-    CommandRequest request(std::move(message.command), std::move(message.arguments), window, instance_of(app),
+    CommandRequest command(std::move(request.command), std::move(request.arguments), window, instance_of(app),
                            std::move(reply));
     // A fatal failure inside the application's handler aborts at once.
     FatalContextScope scope(FatalContext::page_command);
-    run_guarded([&] { app.command_handler(std::move(request)); }, "page command");
+    run_guarded([&] { app.command_handler(std::move(command)); }, "page command");
+}
+
+// From here on the message came from the document shown, and gets exactly one answer.
+void carry_out(WindowEntry& entry, std::string_view text, const BridgeEnvelope& envelope) {
+    WindowRef window = HandleAccess::window_ref(entry.shared_from_this());
+    CommandReply reply(window, envelope.success_callback, envelope.error_callback);
+    if (envelope.over_limit) {
+        reject_command(std::move(reply),
+                       "the request is nested too deeply or is too long for the page bridge");
+        return;
+    }
+    auto request = parse_bridge_request(text);
+    if (!request) {
+        reject_command(std::move(reply), request.error().description);
+        return;
+    }
+    // The document's own address, not the view's: while a new load is under way the view
+    // already names where it goes.
+    const std::string page_url = entry.document.address;
+    if (request->command.starts_with(page_api_prefix)) {
+        FatalContextScope scope(FatalContext::page_command);
+        handle_page_api(instance_of(*entry.app), window, page_url, request->command, request->arguments,
+                        std::move(reply));
+        return;
+    }
+    dispatch_command(entry, window, std::move(*request), std::move(reply), page_url);
 }
 
 void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
     if (!entry.alive) return;
-    auto message = parse_bridge_message(message_text(result));
-    if (!message) return;  // not from our page script: nothing to answer
-    // A frame without our page script (a cross-origin or sandboxed iframe) can reach
-    // the handler too; its messages must not pass for the top page's.
-    if (!keys_equal(message->key, entry.bridge_key)) return;
-    const char* address = webkit_web_view_get_uri(entry.view);
-    std::string page_url = address != nullptr ? address : "";
-    if (message->command.starts_with(page_api_prefix)) {
-        WindowRef window = HandleAccess::window_ref(entry.shared_from_this());
-        CommandReply reply(window, message->success_callback, message->error_callback);
-        FatalContextScope scope(FatalContext::page_command);
-        handle_page_api(instance_of(*entry.app), window, message->command, message->arguments,
-                        std::move(reply));
-        return;
-    }
-    dispatch_command(entry, std::move(*message), page_url);
+    std::string text = well_formed_message_text(message_text(result));
+    auto envelope = read_bridge_envelope(text);
+    if (!envelope) return;  // not from our page script: nothing to answer
+    // A frame without our page script (a cross-origin or sandboxed iframe), or a
+    // document the top frame no longer shows, can reach the handler too; its messages
+    // must not pass for those of the document shown.
+    if (!keys_equal(envelope->key, entry.document.key)) return;
+    carry_out(entry, text, *envelope);
 }
 
 }  // namespace
@@ -84,7 +101,12 @@ void install_page_bridge(WindowEntry& entry, WebKitUserContentManager* content) 
     webkit_user_content_manager_register_script_message_handler(content, handler_name);
     g_signal_connect(content, "script-message-received::quorvale",
                      G_CALLBACK((guarded<on_page_message, "page message">)), &entry);
-    std::string source = page_init_script(entry.bridge_key);
+    inject_page_script(content, entry.next_key);
+}
+
+void inject_page_script(WebKitUserContentManager* content, std::string_view bridge_key) {
+    webkit_user_content_manager_remove_all_scripts(content);
+    std::string source = page_init_script(bridge_key);
     Owned<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

@@ -89,13 +89,6 @@ Result<MonitorLayout> read_monitor_layout(const WindowRef& window) {
     return layout;
 }
 
-std::string current_page_address(const WindowRef& window) {
-    auto found = live_entry(window);
-    if (!found) return {};
-    const gchar* uri = webkit_web_view_get_uri((*found)->view);
-    return uri != nullptr ? uri : "";
-}
-
 Result<> toggle_web_inspector(const WindowRef& window) {
     auto found = live_entry(window);
     if (!found) return Unexpected(found.error());

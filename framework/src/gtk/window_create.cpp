@@ -128,13 +128,14 @@ Result<std::shared_ptr<WindowEntry>> create_window(App& app, const WindowSetting
         return fail("cannot make the page bridge of the window '" + settings.label +
                     "': " + key.error().description);
     }
-    entry->bridge_key = std::move(*key);
+    entry->next_key = std::move(*key);
     WebKitWebView* view = make_web_view(app, *entry);
     if (view == nullptr) {
         gtk_widget_destroy(window);
         return fail("cannot create the web view of the window '" + settings.label + "'");
     }
     entry->view = view;
+    follow_page_documents(*entry);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     if (settings.background_colour) paint_window_background(entry->window, view, *settings.background_colour);
     attach_entry(entry->window, entry);

@@ -16,6 +16,11 @@ namespace framework::detail {
 
 struct App;
 
+struct BridgeDocument {
+    std::string key;
+    std::string address;
+};
+
 struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     WindowEntry(App& owner, WindowSettings window_settings)
         : label(window_settings.label), settings(std::move(window_settings)), app(&owner) {}
@@ -25,11 +30,17 @@ struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     const WindowSettings settings;
     App* const app;
 
-    // Known only to the page script injected into the top frame of this window's pages;
-    // page messages without it are not taken (set before the web view exists).
-    std::string bridge_key;
-
     // Everything below belongs to the event-loop thread.
+
+    // The document the top frame shows, as the page bridge judges its messages: the key
+    // known only to that document's page script, and the address its load committed with.
+    // An empty key admits no message (no document committed yet, or its load failed).
+    BridgeDocument document;
+    // The key in the page script that the next committed document runs (set before the web
+    // view exists, renewed at every commit so that no two documents share one).
+    std::string next_key;
+    // The top frame's current load has committed: a failure now belongs to the document shown.
+    bool load_committed = false;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
     bool alive = false;

@@ -1,0 +1,108 @@
+#ifndef _WIN32
+#include "web_api/socket_ops.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quorvale::web_api::socket_ops {
+namespace {
+
+error_code last_system_error() {
+    return error_code(errno, boost::system::system_category());
+}
+
+// A connect interrupted by a signal goes on in the background; wait for its outcome.
+error_code finish_interrupted_connect(native_socket socket) {
+    pollfd entry{.fd = socket, .events = POLLOUT, .revents = 0};
+    while (::poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR) return last_system_error();
+    }
+    int pending = 0;
+    socklen_t length = sizeof pending;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &length) < 0) return last_system_error();
+    return error_code(pending, boost::system::system_category());
+}
+
+}  // namespace
+
+framework::Expected<native_socket, error_code> open_tcp_socket() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return framework::Unexpected(last_system_error());
+    return socket;
+}
+
+error_code connect(native_socket socket, const sockaddr_in& address) {
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return {};
+    return errno == EINTR ? finish_interrupted_connect(socket) : last_system_error();
+}
+
+error_code set_receive_timeout(native_socket socket, std::chrono::milliseconds timeout) {
+    timeval value{};
+    value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    if (::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) < 0) return last_system_error();
+    return {};
+}
+
+error_code set_abortive_linger(native_socket socket) {
+    const linger value{.l_onoff = 1, .l_linger = 0};
+    if (::setsockopt(socket, SOL_SOCKET, SO_LINGER, &value, sizeof value) < 0) return last_system_error();
+    return {};
+}
+
+error_code shutdown_receive(native_socket socket) {
+    if (::shutdown(socket, SHUT_RD) < 0) return last_system_error();
+    return {};
+}
+
+error_code set_no_delay(native_socket socket) {
+    const int on = 1;
+    if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0) return last_system_error();
+    return {};
+}
+
+void close(native_socket socket) {
+    ::close(socket);
+}
+
+std::size_t receive(native_socket socket, void* data, std::size_t size, error_code& error) {
+    for (;;) {
+        const ssize_t count = ::recv(socket, data, size, 0);
+        if (count >= 0) {
+            error = {};
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            error = last_system_error();
+            return 0;
+        }
+    }
+}
+
+std::size_t send(native_socket socket, const void* data, std::size_t size, error_code& error) {
+    for (;;) {
+        // MSG_NOSIGNAL: a peer that went away gives EPIPE, not a process-ending SIGPIPE.
+        const ssize_t count = ::send(socket, data, size, MSG_NOSIGNAL);
+        if (count >= 0) {
+            error = {};
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            error = last_system_error();
+            return 0;
+        }
+    }
+}
+
+bool parse_ipv4(const std::string& text, in_addr& address) {
+    return ::inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+}  // namespace quorvale::web_api::socket_ops
+#endif

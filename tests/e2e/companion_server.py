@@ -18,7 +18,10 @@ Readiness modes (read when a connection is accepted):
 At any time: readiness.send("on_ready" or bytes) to every open connection,
 readiness.close_all(), readiness.wait_for_connections(n).
 
-Pages: set_page(path, html) serves extra pages; every page may call
+Pages: set_page(path, html) serves extra pages; set_redirect(path, location) answers a path
+with a 302 to location; hold_page(path, html) serves a page only once the returned event is
+set (a load that hangs until then); another_port() serves the same pages on a second port;
+every page may call
 report({...}) (defined by /report.js, included in the default page) or fetch
 /report?key=value; wait_for_report(predicate) returns the reported dict.
 Needs Debian's /usr/bin/python3 (python3-websockets).
@@ -102,6 +105,8 @@ class PageServer:
         self.reports = reports
         self.pages = {"/": ("text/html; charset=utf-8", DEFAULT_PAGE.encode()),
                       "/report.js": ("text/javascript", REPORT_SCRIPT.encode())}
+        self.redirects = {}
+        self.held = {}  # path -> threading.Event the answer waits for
         self._servers = []
         self._threads = []
         self.port = None
@@ -130,6 +135,17 @@ class PageServer:
                     self._report({key: values[-1] for key, values in urllib.parse.parse_qs(
                         url.query, keep_blank_values=True).items()})
                     return
+                location = page_server.redirects.get(url.path)
+                if location is not None:
+                    self.send_response(302)
+                    self.send_header("Location", location)
+                    self.send_header("Cache-Control", "no-store")
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                release = page_server.held.get(url.path)
+                if release is not None:
+                    release.wait(120)
                 page = page_server.pages.get(url.path)
                 if page is None:
                     body = b"not found"
@@ -180,6 +196,8 @@ class PageServer:
             self._threads.append(thread)
 
     def stop(self):
+        for release in self.held.values():
+            release.set()
         for server in self._servers:
             server.shutdown()
             server.server_close()
@@ -351,6 +369,7 @@ class CompanionServer:
     def __init__(self, readiness="hold", ready_delay=0.0, ping_interval=2.0):
         self._reports = _Reports()
         self.page = PageServer(self._reports)
+        self._more_pages = []
         self.readiness = (ReadinessEndpoint(readiness, ready_delay, ping_interval)
                           if readiness is not None else None)
 
@@ -369,6 +388,24 @@ class CompanionServer:
 
     def set_page(self, path, html, content_type="text/html; charset=utf-8"):
         self.page.pages[path] = (content_type, html.encode() if isinstance(html, str) else html)
+
+    def set_redirect(self, path, location):
+        self.page.redirects[path] = location
+
+    def hold_page(self, path, html):
+        """Serves html at path once the returned event is set."""
+        release = threading.Event()
+        self.set_page(path, html)
+        self.page.held[path] = release
+        return release
+
+    def another_port(self):
+        """Serves the same pages, redirects and held pages on a second port; returns it."""
+        other = PageServer(self._reports)
+        other.pages, other.redirects, other.held = self.page.pages, self.page.redirects, self.page.held
+        other.start()
+        self._more_pages.append(other)
+        return other.port
 
     def reports(self):
         return self._reports.all()
@@ -389,6 +426,8 @@ class CompanionServer:
     def stop(self):
         if self.readiness is not None:
             self.readiness.stop()
+        for other in self._more_pages:
+            other.stop()
         self.page.stop()
 
     def __enter__(self):

@@ -183,16 +183,15 @@ inline bool receive_exactly(tcp::socket& socket, char* data, std::size_t size, b
 }
 
 // An empty send puts nothing on the wire but fails once the connection was reset. Wine
-// keeps the host's pending error (SO_ERROR) to itself, so this is how a reset shows there.
-inline bool empty_send_fails_with_reset(tcp::socket& socket) {
+// keeps the host's pending error (SO_ERROR) to itself, so this is how a reset shows there;
+// elsewhere the pending error tells, and a send after our own shutdown would fail as well.
+inline bool empty_send_fails_with_reset([[maybe_unused]] tcp::socket& socket) {
 #ifdef _WIN32
-    constexpr int no_signal = 0;
-#else
-    // A send on a reset socket raises SIGPIPE on Linux, which would end the test program.
-    constexpr int no_signal = MSG_NOSIGNAL;
-#endif
-    if (::send(socket.native_handle(), "", 0, no_signal) == 0) return false;
+    if (::send(socket.native_handle(), "", 0, 0) == 0) return false;
     return is_reset(last_socket_error());
+#else
+    return false;
+#endif
 }
 
 // A reset that arrives right behind an end of stream shows as the socket's pending error.

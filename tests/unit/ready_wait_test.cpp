@@ -235,7 +235,8 @@ std::vector<EndingCase> ending_cases() {
          },
          ReadyOutcome::handshake_failed,
          "handshake error: websocket protocol (the server chose a subprotocol",
-         false,
+         // An ordinary close with the unread "on_ready" still queued may reset.
+         std::nullopt,
          {}},
         {"unrequested_extension",
          [](tcp::socket& socket, std::optional<ClientEnd>& end) {
@@ -246,7 +247,8 @@ std::vector<EndingCase> ending_cases() {
          },
          ReadyOutcome::handshake_failed,
          "handshake error: websocket protocol (the server chose an extension",
-         false,
+         // An ordinary close with the unread "on_ready" still queued may reset.
+         std::nullopt,
          {}},
         {"reset_before_answering",
          [](tcp::socket& socket, std::optional<ClientEnd>&) {

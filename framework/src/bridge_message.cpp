@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "../utf8.hpp"
+#include "utf8.hpp"
 
 namespace framework::detail {
 namespace {

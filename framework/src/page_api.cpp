@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app_access.hpp"
+#include "backend.hpp"
 #include "framework/command_line.hpp"
 #include "origin_check.hpp"
 #include "page_api_allowlist.hpp"

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app_access.hpp"
+#include "backend.hpp"
+#include "handle_access.hpp"
 
 namespace framework::detail {
 namespace {
@@ -23,18 +24,18 @@ class ListenerRegistry {
   public:
     void add(const WindowRef& window, std::uint64_t callback, std::string event) {
         std::lock_guard lock(mutex_);
-        auto& entry = by_window_[window.entry().get()];
+        auto& entry = by_window_[HandleAccess::entry(window).get()];
         // A new window may reuse a closed one's address: its listeners are not inherited.
-        if (entry.window.lock() != window.entry()) {
+        if (entry.window.lock() != HandleAccess::entry(window)) {
             entry.event_by_callback.clear();
-            entry.window = window.entry();
+            entry.window = HandleAccess::entry(window);
         }
         entry.event_by_callback[callback] = std::move(event);
     }
 
     void remove(const WindowRef& window, std::uint64_t callback) {
         std::lock_guard lock(mutex_);
-        auto it = by_window_.find(window.entry().get());
+        auto it = by_window_.find(HandleAccess::entry(window).get());
         if (it != by_window_.end()) it->second.event_by_callback.erase(callback);
     }
 
@@ -42,7 +43,7 @@ class ListenerRegistry {
         std::lock_guard lock(mutex_);
         std::erase_if(by_window_, [](const auto& item) { return item.second.window.expired(); });
         std::vector<std::uint64_t> callbacks;
-        auto it = by_window_.find(window.entry().get());
+        auto it = by_window_.find(HandleAccess::entry(window).get());
         if (it == by_window_.end()) return callbacks;
         for (const auto& [callback, name] : it->second.event_by_callback) {
             if (name == event) callbacks.push_back(callback);

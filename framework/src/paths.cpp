@@ -55,6 +55,10 @@ std::optional<std::filesystem::path> executable_folder() {
 #endif
 }
 
+AppPaths app_paths(const AppInstance&) {
+    return AppPaths(executable_folder());
+}
+
 std::optional<std::filesystem::path> resource_file_path(const AppPaths& paths, std::string_view relative) {
     if (!paths.resource_folder()) return std::nullopt;
     return *paths.resource_folder() / std::filesystem::path(relative);

@@ -1,4 +1,4 @@
-#include "app_access.hpp"
+#include "backend.hpp"
 #include "framework/command_line.hpp"
 
 namespace framework {

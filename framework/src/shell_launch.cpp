@@ -1,10 +1,10 @@
 #include "shell_launch.hpp"
 
-#include <gio/gio.h>
-
 #include <array>
 #include <string_view>
 #include <vector>
+
+#include "backend.hpp"
 
 namespace framework::detail {
 namespace {
@@ -20,37 +20,19 @@ constexpr std::array openers{
     Opener{"chromium", {}},      Opener{"google-chrome", {}},
 };
 
-Result<> launch_default(const std::string& address) {
-    g_autoptr(GError) error = nullptr;
-    if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
-        return fail(error != nullptr ? error->message : "no handler for " + address);
-    }
-    return {};
-}
-
-Result<> launch_with(const Opener& opener, const std::string& address) {
-    std::string name(opener.name);
-    std::string subcommand(opener.subcommand);
-    std::vector<gchar*> argv{name.data()};
-    if (!subcommand.empty()) argv.push_back(subcommand.data());
-    std::string address_copy = address;
-    argv.push_back(address_copy.data());
-    argv.push_back(nullptr);
-    g_autoptr(GError) error = nullptr;
-    // The argument vector goes to the program as it is: no shell parses the address.
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                       &error)) {
-        return fail(error != nullptr ? error->message : "could not start " + name);
-    }
-    return {};
+std::vector<std::string> opener_arguments(const Opener& opener, const std::string& address) {
+    std::vector<std::string> arguments{std::string(opener.name)};
+    if (!opener.subcommand.empty()) arguments.emplace_back(opener.subcommand);
+    arguments.push_back(address);
+    return arguments;
 }
 
 }  // namespace
 
 Result<> launch_address(const std::string& address, const std::optional<std::string>& program) {
-    if (!program) return launch_default(address);
+    if (!program) return open_with_default_handler(address);
     for (const auto& opener : openers) {
-        if (opener.name == *program) return launch_with(opener, address);
+        if (opener.name == *program) return start_program(opener_arguments(opener, address));
     }
     std::string known;
     for (const auto& opener : openers) known += (known.empty() ? "" : ", ") + std::string(opener.name);

@@ -30,11 +30,12 @@ struct TaskRuntime::Impl {
                 task = std::move(queue.front());
                 queue.pop_front();
             }
-            run_guarded(task);
+            run_task(task);
         }
     }
 
-    static void run_guarded(const std::function<void()>& task) {
+    // A task's failure ends that task alone; the worker goes on with the next one.
+    static void run_task(const std::function<void()>& task) {
         try {
             task();
         } catch (const TaskAborted&) {

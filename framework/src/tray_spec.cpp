@@ -1,6 +1,6 @@
-#include <glib.h>
-
+#include "framework/fatal.hpp"
 #include "framework/tray.hpp"
+#include "system_random.hpp"
 
 namespace framework {
 
@@ -14,9 +14,9 @@ TrayMenu add_tray_menu_entry(TrayMenu menu, TrayCommandItem entry) {
 }
 
 TrayIconSpec make_tray_icon() {
-    // A fresh id from the system's random source (GLib's UUID reads /dev/urandom).
-    g_autofree char* uuid = g_uuid_string_random();
-    return TrayIconSpec{std::string("quorvale-tray-") + uuid, std::nullopt, std::nullopt, std::nullopt};
+    // A fresh id from the system's random source; without one the program cannot go on.
+    std::string uuid = expect_ok(detail::random_uuid(), "reading the system's random source");
+    return TrayIconSpec{"quorvale-tray-" + uuid, std::nullopt, std::nullopt, std::nullopt};
 }
 
 TrayIconSpec attach_tray_menu(TrayIconSpec icon, TrayMenu menu) {

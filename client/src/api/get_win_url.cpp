@@ -1,6 +1,5 @@
 #include "get_win_url.hpp"
 
-#include <system_error>
 #include <utility>
 
 #include "api/config_file.hpp"
@@ -8,20 +7,8 @@
 #include "framework/paths.hpp"
 
 namespace quorvale::api {
-namespace {
-
-std::string managed_url(framework::Mutex<Config>& state) {
-    try {
-        return state.lock()->url;
-    } catch (const std::system_error& error) {
-        framework::report_fatal(std::string("locking the configuration failed: ") + error.what());
-    }
-}
-
-}  // namespace
-
 std::string get_win_url(framework::AppInstance app, framework::Mutex<Config>& state) {
-    std::string url = managed_url(state);
+    std::string url = state.lock()->url;
     if (!url.empty()) return url;
 
     // The file is read outside the lock; the managed record stays as it is.

@@ -15,17 +15,18 @@ class CommandRequest;
 
 namespace detail {
 struct App;
-}
+struct HandleAccess;
+}  // namespace detail
 
-// The running application's handle: windows, state store, tray, paths, exit. Copies are
-// cheap and usable from any thread.
+// The running application's handle: windows, state store, tray, paths, exit. Usable from
+// any thread; clone_app_handle makes a copy for another thread or a task.
 class AppInstance {
   public:
-    explicit AppInstance(std::shared_ptr<detail::App> app) : app_(std::move(app)) {}
-    const std::shared_ptr<detail::App>& app() const { return app_; }
     const StateStore& state() const;
 
   private:
+    friend struct detail::HandleAccess;
+    explicit AppInstance(std::shared_ptr<detail::App> app) : app_(std::move(app)) {}
     std::shared_ptr<detail::App> app_;
 };
 
@@ -56,6 +57,8 @@ Error run_app(AppBuilder builder, AppContext context);
 // without waiting for workers.
 [[noreturn]] void exit_app(const AppInstance& app, int code);
 
+// A second handle on the same application (a cheap copy: closures that std::function holds
+// must be copyable, so the handle is too).
 AppInstance clone_app_handle(const AppInstance& app);
 
 }  // namespace framework

@@ -25,9 +25,6 @@ class CommandReply {
 
     // False once answered, rejected or moved from.
     bool pending() const { return pending_; }
-    const WindowRef& window() const { return window_; }
-    std::uint64_t success_callback() const { return success_callback_; }
-    std::uint64_t error_callback() const { return error_callback_; }
 
   private:
     friend void answer_command(CommandReply reply, nlohmann::json value);
@@ -58,9 +55,9 @@ class CommandRequest {
     const StateStore& state() const { return app_.state(); }
     // The reply half, once; taking it a second time is a fatal failure.
     CommandReply take_reply();
-    const AppInstance& app() const { return app_; }
 
   private:
+    friend AppInstance command_app_handle(const CommandRequest& request);
     std::string name_;
     nlohmann::json arguments_;
     WindowRef window_;

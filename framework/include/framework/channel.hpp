@@ -21,6 +21,18 @@ struct ChannelState {
 };
 }  // namespace detail
 
+template <class T>
+class Sender;
+template <class T>
+class Receiver;
+
+// Never blocks; fails only when the receiving end is gone.
+template <class T>
+Result<> channel_send(Sender<T>& sender, T item);
+// Blocks until an item is there; empty once the channel is drained and the sender gone.
+template <class T>
+std::optional<T> channel_receive(Receiver<T>& receiver);
+
 // Unbounded first-in first-out channel with one sending and one receiving end.
 template <class T>
 class Sender {
@@ -40,18 +52,8 @@ class Sender {
         state_->ready.notify_all();
     }
 
-    // Never blocks; fails only when the receiving end is gone.
-    Result<> send(T item) {
-        {
-            std::lock_guard lock(state_->mutex);
-            if (!state_->receiver_alive) return fail("channel closed: the receiving end is gone");
-            state_->items.push_back(std::move(item));
-        }
-        state_->ready.notify_one();
-        return {};
-    }
-
   private:
+    friend Result<> channel_send<T>(Sender<T>& sender, T item);
     std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
@@ -70,17 +72,8 @@ class Receiver {
         state_->items.clear();
     }
 
-    // Blocks until an item is there; empty once the channel is drained and the sender gone.
-    std::optional<T> receive() {
-        std::unique_lock lock(state_->mutex);
-        state_->ready.wait(lock, [&] { return !state_->items.empty() || !state_->sender_alive; });
-        if (state_->items.empty()) return std::nullopt;
-        T item = std::move(state_->items.front());
-        state_->items.pop_front();
-        return item;
-    }
-
   private:
+    friend std::optional<T> channel_receive<T>(Receiver<T>& receiver);
     std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
@@ -92,12 +85,25 @@ std::pair<Sender<T>, Receiver<T>> make_channel() {
 
 template <class T>
 Result<> channel_send(Sender<T>& sender, T item) {
-    return sender.send(std::move(item));
+    auto& state = *sender.state_;
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.receiver_alive) return fail("channel closed: the receiving end is gone");
+        state.items.push_back(std::move(item));
+    }
+    state.ready.notify_one();
+    return {};
 }
 
 template <class T>
 std::optional<T> channel_receive(Receiver<T>& receiver) {
-    return receiver.receive();
+    auto& state = *receiver.state_;
+    std::unique_lock lock(state.mutex);
+    state.ready.wait(lock, [&] { return !state.items.empty() || !state.sender_alive; });
+    if (state.items.empty()) return std::nullopt;
+    T item = std::move(state.items.front());
+    state.items.pop_front();
+    return item;
 }
 
 }  // namespace framework

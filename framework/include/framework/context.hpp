@@ -20,6 +20,9 @@ struct ProductInfo {
 
 enum class Theme { light, dark };
 
+// How another system draws a window's title bar; only the default style is described here.
+enum class TitleBarStyle { standard };
+
 struct WindowSettings {
     std::string label;
     std::string page;
@@ -29,7 +32,7 @@ struct WindowSettings {
     std::optional<double> x, y;
     std::optional<double> min_width, min_height, max_width, max_height;
     std::optional<std::string> user_agent;
-    std::optional<std::string> extra_browser_args;
+    std::optional<std::string> extra_browser_args;  // no effect here: WebKitGTK takes none
     bool file_drop = true;
     bool centered = false;
     bool resizable = true;
@@ -38,7 +41,7 @@ struct WindowSettings {
     bool closable = true;
     bool fullscreen = false;
     bool take_focus = true;
-    bool transparent = false;
+    bool transparent = false;  // no effect here: windows and web views stay opaque
     // What the window and its web view show where the page has not drawn yet, including
     // before its first frame; none: the toolkit's and the web view's own defaults.
     std::optional<RgbaColour> background_colour;
@@ -49,13 +52,14 @@ struct WindowSettings {
     bool start_visible = true;
     bool decorated = true;
     bool always_on_top = false;
-    bool content_protected = false;
+    bool content_protected = false;  // no effect here: X11 cannot keep a window from capture
     bool hide_from_taskbar = false;
-    std::optional<Theme> theme;
+    std::optional<Theme> theme;  // here only what the page API's theme query answers
     // Settings of other operating systems; no effect here.
     std::optional<std::string> tab_group;
     bool hide_title_text = false;
     bool first_click_through = false;
+    TitleBarStyle title_bar_style = TitleBarStyle::standard;
 };
 
 struct CommandLineArgument {
@@ -65,24 +69,25 @@ struct CommandLineArgument {
 };
 
 struct TraySettings {
-    std::filesystem::path icon_path;
-    std::optional<std::string> tray_title;
+    std::filesystem::path icon_path;  // no effect at run time: the source the tray image was made from
+    std::optional<std::string>
+        tray_title;  // no effect here: the tray icon's title comes from its TrayIconSpec
 };
 
 struct RemoteOriginAccess {
     std::string domain;
     std::vector<std::string> windows;
-    std::vector<std::string> plugins;
+    std::vector<std::string> plugins;  // no effect here: this framework has no plugin commands
     std::optional<std::string> scheme;
     bool api_allowed = false;
 };
 
 struct SecuritySettings {
-    std::optional<std::string> content_policy;
-    std::optional<std::string> dev_content_policy;
-    bool freeze_prototype = false;
-    bool plain_http_origin = false;
-    bool keep_content_policy = false;
+    std::optional<std::string> content_policy;      // no effect here: pages get no content policy
+    std::optional<std::string> dev_content_policy;  // no effect here, as content_policy
+    bool freeze_prototype = false;                  // no effect here: Object.prototype is left as it is
+    bool plain_http_origin = false;    // no effect here: the app origin is the custom scheme app://localhost
+    bool keep_content_policy = false;  // no effect here: there is no content policy to add hashes to
     std::vector<RemoteOriginAccess> remote_access;
 };
 
@@ -108,15 +113,16 @@ struct AppContext {
     std::vector<CommandLineArgument> command_line;
     TraySettings tray;
     SecuritySettings security;
-    bool page_api_object = false;
+    bool page_api_object = false;  // no effect here: every page gets the page-API object
     PageApiAllowlist page_api_allowlist;
     Pattern shell_open_pattern;
     EmbeddedAssetTable assets;
     RgbaImage window_icon;
     RgbaImage tray_icon;
-    WebViewRuntime webview_runtime = WebViewRuntime::installed;
-    std::vector<std::filesystem::path> bundle_icons;
-    std::filesystem::path asset_folder;
+    WebViewRuntime webview_runtime = WebViewRuntime::installed;  // no effect here: WebKitGTK is the system's
+    std::vector<std::filesystem::path>
+        bundle_icons;                    // no effect at run time: the packaging step's icon files
+    std::filesystem::path asset_folder;  // no effect at run time: the folder the assets were built from
 };
 
 }  // namespace framework

@@ -24,7 +24,7 @@ template <class E>
 Unexpected(E) -> Unexpected<E>;
 
 template <class T, class E>
-class Expected {
+class [[nodiscard]] Expected {
   public:
     template <class U = T>
     requires std::is_constructible_v<T, U&&> Expected(U&& value)
@@ -53,7 +53,7 @@ class Expected {
 };
 
 template <class E>
-class Expected<void, E> {
+class [[nodiscard]] Expected<void, E> {
   public:
     Expected() = default;
     template <class G>

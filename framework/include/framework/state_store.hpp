@@ -5,6 +5,7 @@
 #include <mutex>
 #include <source_location>
 #include <string>
+#include <system_error>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
@@ -25,7 +26,15 @@ class Mutex {
 
       private:
         friend class Mutex;
-        Guard(std::mutex& mutex, T& value) : lock_(mutex), value_(&value) {}
+        Guard(std::mutex& mutex, T& value, std::source_location where)
+            : lock_(mutex, std::defer_lock), value_(&value) {
+            // The one place a failed lock is reported; callers need no check of their own.
+            try {
+                lock_.lock();
+            } catch (const std::system_error& error) {
+                report_fatal(std::string("locking the state failed: ") + error.what(), where);
+            }
+        }
         std::unique_lock<std::mutex> lock_;
         T* value_;
     };
@@ -35,7 +44,9 @@ class Mutex {
     // Moving is for handing a fresh, unlocked value over (for example into the store).
     Mutex(Mutex&& other) noexcept : value_(std::move(other.value_)) {}
     Mutex& operator=(Mutex&&) = delete;
-    Guard lock() { return Guard(mutex_, value_); }
+    Guard lock(std::source_location where = std::source_location::current()) {
+        return Guard(mutex_, value_, where);
+    }
 
   private:
     std::mutex mutex_;

@@ -45,14 +45,14 @@ TrayIconSpec attach_tray_menu(TrayIconSpec icon, TrayMenu menu);
 
 namespace detail {
 struct TrayEntry;
-}
+struct HandleAccess;
+}  // namespace detail
 
+// The handle of the application's tray icon, usable from any thread.
 class TrayIconRef {
-  public:
-    explicit TrayIconRef(std::shared_ptr<detail::TrayEntry> entry) : entry_(std::move(entry)) {}
-    const std::shared_ptr<detail::TrayEntry>& entry() const { return entry_; }
-
   private:
+    friend struct detail::HandleAccess;
+    explicit TrayIconRef(std::shared_ptr<detail::TrayEntry> entry) : entry_(std::move(entry)) {}
     std::shared_ptr<detail::TrayEntry> entry_;
 };
 

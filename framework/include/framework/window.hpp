@@ -11,26 +11,25 @@
 #include "framework/error.hpp"
 #include "framework/geometry.hpp"
 
-struct _WebKitWebView;
-
 namespace framework {
 
 class AppInstance;
 
 namespace detail {
 struct WindowEntry;
-}
+struct HandleAccess;
+}  // namespace detail
 
 // The handle of one window with its web view. Copies are cheap and usable from any
 // thread: from a worker, operations are posted to the event loop in posting order and
 // reads block until the loop answers; on the event-loop thread they run at once.
 class WindowRef {
   public:
-    explicit WindowRef(std::shared_ptr<detail::WindowEntry> entry) : entry_(std::move(entry)) {}
     const std::string& label() const;
-    const std::shared_ptr<detail::WindowEntry>& entry() const { return entry_; }
 
   private:
+    friend struct detail::HandleAccess;
+    explicit WindowRef(std::shared_ptr<detail::WindowEntry> entry) : entry_(std::move(entry)) {}
     std::shared_ptr<detail::WindowEntry> entry_;
 };
 
@@ -84,29 +83,29 @@ using WindowListener = std::function<void(const WindowEventInfo&)>;
 // discarded with the window.
 void add_window_listener(const WindowRef& window, WindowListener listener);
 
-// The web view of a window, handed to closures run on the event-loop thread.
+// The web view of a window, handed to closures run on the event-loop thread; it refers
+// to its window and holds nothing of the toolkit.
 class NativeWebView {
-  public:
-    explicit NativeWebView(_WebKitWebView* view) : view_(view) {}
-    _WebKitWebView* get() const { return view_; }
-
   private:
-    _WebKitWebView* view_;
+    friend struct detail::HandleAccess;
+    explicit NativeWebView(std::shared_ptr<detail::WindowEntry> window) : window_(std::move(window)) {}
+    std::shared_ptr<detail::WindowEntry> window_;
 };
 
-// The zoom control of a web view.
+// The zoom control of a window's web view. Its operations hand themselves to the event
+// loop like the window operations: at once on the loop thread, posted from a worker (a read
+// waits for the loop's answer). Both fail once the window is gone.
 class WebViewController {
-  public:
-    explicit WebViewController(_WebKitWebView* view) : view_(view) {}
-    _WebKitWebView* get() const { return view_; }
-
   private:
-    _WebKitWebView* view_;
+    friend struct detail::HandleAccess;
+    explicit WebViewController(std::shared_ptr<detail::WindowEntry> window) : window_(std::move(window)) {}
+    std::shared_ptr<detail::WindowEntry> window_;
 };
 
 WebViewController web_view_controller(const NativeWebView& view);
+// A zoom that is not a finite number above 0 leaves the zoom as it is.
 Result<> set_web_view_zoom(const WebViewController& controller, double zoom);
-double read_web_view_zoom(const WebViewController& controller);
+Result<double> read_web_view_zoom(const WebViewController& controller);
 
 // From a worker: posted, success means only that the loop took it. On the event-loop
 // thread: run at once.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "../handle_access.hpp"
 #include "app_state.hpp"
 #include "gobject_ptr.hpp"
 #include "loop_dispatch.hpp"
@@ -37,6 +38,7 @@ gboolean quit_loop(gpointer) {
 }  // namespace
 
 void remove_tray_icons(App& app) {
+    expect_loop_thread();
     if (app.tray) remove_tray(*app.tray);
     flush_session_bus();
 }
@@ -49,7 +51,7 @@ void end_process(int code) {
 
 void end_after_last_window() {
     close_event_loop();
-    g_idle_add_full(G_PRIORITY_HIGH, quit_loop, nullptr, nullptr);
+    g_idle_add_full(G_PRIORITY_HIGH, guarded<quit_loop, "ending the event loop">, nullptr, nullptr);
 }
 
 }  // namespace framework::detail
@@ -57,7 +59,7 @@ void end_after_last_window() {
 namespace framework {
 
 void exit_app(const AppInstance& instance, int code) {
-    detail::App& app = *instance.app();
+    detail::App& app = *detail::HandleAccess::app(instance);
     if (detail::on_loop_thread()) {
         detail::remove_tray_icons(app);
         detail::end_process(code);

@@ -40,7 +40,8 @@ void answer(WebKitURISchemeRequest* request, App& app) {
     const void* bytes = body->data();
     GObjectPtr<GInputStream> stream = adopt(g_memory_input_stream_new_from_data(bytes, length, nullptr));
     // The stream keeps the body alive until it is read or dropped.
-    g_object_set_data_full(G_OBJECT(stream.get()), "quorvale-body", body.release(), free_body);
+    g_object_set_data_full(G_OBJECT(stream.get()), "quorvale-body", body.release(),
+                           guarded<free_body, "dropping an app-origin answer">);
 
     GObjectPtr<WebKitURISchemeResponse> response =
         adopt(webkit_uri_scheme_response_new(stream.get(), length));
@@ -55,14 +56,15 @@ void answer(WebKitURISchemeRequest* request, App& app) {
 }
 
 void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
-    run_guarded([&] { answer(request, *static_cast<App*>(data)); }, "answering an app-origin request");
+    answer(request, *static_cast<App*>(data));
 }
 
 }  // namespace
 
 void register_app_scheme(WebKitWebContext* context, App& app) {
     std::string scheme(app_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_app_request, &app, nullptr);
+    webkit_web_context_register_uri_scheme(
+        context, scheme.c_str(), guarded<on_app_request, "answering an app-origin request">, &app, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

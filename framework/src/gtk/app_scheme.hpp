@@ -3,7 +3,7 @@
 // embedded asset table.
 #include <webkit2/webkit2.h>
 
-#include "app_address.hpp"
+#include "../app_address.hpp"
 
 namespace framework::detail {
 

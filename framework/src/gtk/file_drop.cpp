@@ -37,13 +37,12 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, gu
 
 std::vector<std::filesystem::path> dropped_paths(GtkSelectionData* selection) {
     std::vector<std::filesystem::path> paths;
-    gchar** uris = gtk_selection_data_get_uris(selection);
-    if (uris == nullptr) return paths;
-    for (gchar** uri = uris; *uri != nullptr; ++uri) {
+    GStrvPtr uris(gtk_selection_data_get_uris(selection));
+    if (!uris) return paths;
+    for (gchar** uri = uris.get(); *uri != nullptr; ++uri) {
         GCharPtr file(g_filename_from_uri(*uri, nullptr, nullptr));
         if (file) paths.emplace_back(file.get());
     }
-    g_strfreev(uris);
     return paths;
 }
 
@@ -56,17 +55,17 @@ void on_drag_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSel
     auto paths = dropped_paths(selection);
     gtk_drag_finish(context, !paths.empty(), FALSE, time);
     if (paths.empty() || !entry.alive) return;
-    run_guarded([&] { emit_window_event(entry, window_event::FileDropped{std::move(paths)}); },
-                "file-drop listener");
+    emit_window_event(entry, window_event::FileDropped{std::move(paths)});
 }
 
 }  // namespace
 
 void take_file_drops(WindowEntry& entry) {
     GtkWidget* view = GTK_WIDGET(entry.view);
-    g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), &entry);
-    g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), &entry);
-    g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data), &entry);
+    g_signal_connect(view, "drag-motion", G_CALLBACK((guarded<on_drag_motion, "a file drag">)), &entry);
+    g_signal_connect(view, "drag-drop", G_CALLBACK((guarded<on_drag_drop, "a file drop">)), &entry);
+    g_signal_connect(view, "drag-data-received", G_CALLBACK((guarded<on_drag_data, "file-drop listener">)),
+                     &entry);
 }
 
 }  // namespace framework::detail

@@ -3,8 +3,6 @@
 #include <glib.h>
 
 #include <atomic>
-#include <exception>
-#include <string>
 #include <thread>
 
 #include "framework/fatal.hpp"
@@ -19,7 +17,7 @@ std::atomic<std::thread::id> loop_thread{};
 constexpr int posted_work_priority = G_PRIORITY_DEFAULT;
 
 gboolean run_posted(gpointer data) {
-    run_guarded(*static_cast<std::function<void()>*>(data), "posted event-loop work");
+    (*static_cast<std::function<void()>*>(data))();
     return G_SOURCE_REMOVE;
 }
 
@@ -52,26 +50,13 @@ Result<> post_to_loop(std::function<void()> work) {
     if (!loop_open.load()) return fail("the event loop no longer takes requests");
     // GLib owns the copy until the source is dispatched or destroyed (free_posted).
     auto* owned = std::make_unique<std::function<void()>>(std::move(work)).release();
-    g_idle_add_full(posted_work_priority, run_posted, owned, free_posted);
+    g_idle_add_full(posted_work_priority, guarded<run_posted, "posted event-loop work">, owned,
+                    guarded<free_posted, "dropping posted event-loop work">);
     return {};
 }
 
-Result<> run_or_post(std::function<void()> work) {
-    if (on_loop_thread()) {
-        run_guarded(work, "event-loop work");
-        return {};
-    }
-    return post_to_loop(std::move(work));
-}
-
-void run_guarded(const std::function<void()>& work, const char* what) noexcept {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        report_fatal(std::string(what) + " failed: " + error.what());
-    } catch (...) {
-        report_fatal(std::string(what) + " failed with an unknown exception");
-    }
+void expect_loop_thread(std::source_location where) {
+    if (!on_loop_thread()) report_fatal("a toolkit call outside the event-loop thread", where);
 }
 
 }  // namespace framework::detail

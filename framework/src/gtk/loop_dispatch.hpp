@@ -7,8 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 
 #include "framework/error.hpp"
+#include "guarded_callback.hpp"
 
 namespace framework::detail {
 
@@ -18,15 +20,27 @@ void open_event_loop();
 void close_event_loop();
 bool event_loop_open();
 bool on_loop_thread();
+// Every function that calls GTK or WebKit starts with this: elsewhere it is a fatal failure.
+void expect_loop_thread(std::source_location where = std::source_location::current());
 
 // Queues the work for the loop; fails only when the loop no longer takes requests.
 Result<> post_to_loop(std::function<void()> work);
-// On the loop thread at once, elsewhere posted.
-Result<> run_or_post(std::function<void()> work);
 
-// Runs an exception-free wrapper around loop work: a stray exception is a fatal failure
-// rather than unwinding through a GLib frame.
-void run_guarded(const std::function<void()>& work, const char* what) noexcept;
+// The one way an operation on a window, a web view or the tray reaches the loop: on the loop
+// thread it runs at once, and fails when the target is gone (`target_alive`,
+// `target_gone_text` of the target's type say so); from a worker it is posted and skipped
+// when the target has gone by the time the loop takes it.
+template <class Target, class Operation>
+Result<> run_now_or_post(std::shared_ptr<Target> target, Operation operation, const char* what) {
+    if (on_loop_thread()) {
+        if (!target_alive(*target)) return fail(target_gone_text(*target));
+        run_guarded([&] { operation(*target); }, what);
+        return {};
+    }
+    return post_to_loop([target = std::move(target), operation = std::move(operation)]() mutable {
+        if (target_alive(*target)) operation(*target);
+    });
+}
 
 // Blocks until the loop has answered the question. On the loop thread it is answered at
 // once. Fails when the loop no longer runs.

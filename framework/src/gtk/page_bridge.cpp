@@ -1,17 +1,15 @@
 #include "page_bridge.hpp"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "../bridge_message.hpp"
+#include "../handle_access.hpp"
 #include "../origin_check.hpp"
 #include "../page_api.hpp"
 #include "../page_init_script.hpp"
+#include "../system_random.hpp"
 #include "app_state.hpp"
-#include "bridge_message.hpp"
 #include "framework/bridge.hpp"
 #include "framework/fatal.hpp"
 #include "gobject_ptr.hpp"
@@ -38,14 +36,13 @@ bool keys_equal(std::string_view sent, std::string_view expected) {
     return difference == 0;
 }
 
-void dispatch_command(WindowEntry& entry, BridgeRequest request, CommandReply reply,
+void dispatch_command(WindowEntry& entry, const WindowRef& window, BridgeRequest request, CommandReply reply,
                       std::string_view page_url) {
     App& app = *entry.app;
     if (auto allowed = check_remote_origin(app.context.security, entry.label, page_url); !allowed) {
         reject_command(std::move(reply), allowed.error().description);
         return;
     }
-    WindowRef window = reply.window();
     CommandRequest command(std::move(request.command), std::move(request.arguments), window, instance_of(app),
                            std::move(reply));
     // A fatal failure inside the application's handler aborts at once.
@@ -55,7 +52,7 @@ void dispatch_command(WindowEntry& entry, BridgeRequest request, CommandReply re
 
 // From here on the message came from the document shown, and gets exactly one answer.
 void carry_out(WindowEntry& entry, std::string_view text, const BridgeEnvelope& envelope) {
-    WindowRef window(entry.shared_from_this());
+    WindowRef window = HandleAccess::window_ref(entry.shared_from_this());
     CommandReply reply(window, envelope.success_callback, envelope.error_callback);
     if (envelope.over_limit) {
         reject_command(std::move(reply),
@@ -76,62 +73,44 @@ void carry_out(WindowEntry& entry, std::string_view text, const BridgeEnvelope& 
                         std::move(reply));
         return;
     }
-    dispatch_command(entry, std::move(*request), std::move(reply), page_url);
+    dispatch_command(entry, window, std::move(*request), std::move(reply), page_url);
 }
 
 void on_page_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
-    run_guarded(
-        [&] {
-            if (!entry.alive) return;
-            std::string text = well_formed_message_text(message_text(result));
-            auto envelope = read_bridge_envelope(text);
-            if (!envelope) return;  // not from our page script: nothing to answer
-            // A frame without our page script (a cross-origin or sandboxed iframe), or a
-            // document the top frame no longer shows, can reach the handler too; its messages
-            // must not pass for those of the document shown.
-            if (!keys_equal(envelope->key, entry.document.key)) return;
-            carry_out(entry, text, *envelope);
-        },
-        "page message");
+    if (!entry.alive) return;
+    std::string text = well_formed_message_text(message_text(result));
+    auto envelope = read_bridge_envelope(text);
+    if (!envelope) return;  // not from our page script: nothing to answer
+    // A frame without our page script (a cross-origin or sandboxed iframe), or a
+    // document the top frame no longer shows, can reach the handler too; its messages
+    // must not pass for those of the document shown.
+    if (!keys_equal(envelope->key, entry.document.key)) return;
+    carry_out(entry, text, *envelope);
 }
 
 }  // namespace
 
 Result<std::string> make_bridge_key() {
     std::array<unsigned char, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return fail(std::string("cannot read the system's random source: ") + std::strerror(errno));
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    constexpr char digits[] = "0123456789abcdef";
-    std::string key;
-    for (unsigned char byte : bytes) {
-        key += digits[byte >> 4];
-        key += digits[byte & 0x0f];
-    }
-    return key;
+    if (auto filled = fill_random(bytes); !filled) return Unexpected(filled.error());
+    return hex_text(bytes);
 }
 
 void install_page_bridge(WindowEntry& entry, WebKitUserContentManager* content) {
     webkit_user_content_manager_register_script_message_handler(content, handler_name);
-    g_signal_connect(content, "script-message-received::quorvale", G_CALLBACK(on_page_message), &entry);
+    g_signal_connect(content, "script-message-received::quorvale",
+                     G_CALLBACK((guarded<on_page_message, "page message">)), &entry);
     inject_page_script(content, entry.next_key);
 }
 
 void inject_page_script(WebKitUserContentManager* content, std::string_view bridge_key) {
     webkit_user_content_manager_remove_all_scripts(content);
     std::string source = page_init_script(bridge_key);
-    WebKitUserScript* script =
+    Owned<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
 }
 
 }  // namespace framework::detail
@@ -139,18 +118,18 @@ void inject_page_script(WebKitUserContentManager* content, std::string_view brid
 namespace framework {
 
 AppInstance command_app_handle(const CommandRequest& request) {
-    return request.app();
+    return request.app_;
 }
 
 void answer_command(CommandReply reply, nlohmann::json value) {
     reply.settle("answer_command");
-    (void)run_page_script(reply.window(), detail::callback_script(reply.success_callback(), value));
+    (void)run_page_script(reply.window_, detail::callback_script(reply.success_callback_, value));
 }
 
 void reject_command(CommandReply reply, std::string error) {
     reply.settle("reject_command");
-    (void)run_page_script(reply.window(),
-                          detail::callback_script(reply.error_callback(), nlohmann::json(error)));
+    (void)run_page_script(reply.window_,
+                          detail::callback_script(reply.error_callback_, nlohmann::json(error)));
 }
 
 }  // namespace framework

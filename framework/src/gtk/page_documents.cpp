@@ -23,14 +23,10 @@ void take_committed_document(WindowEntry& entry) {
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
-    run_guarded(
-        [&] {
-            if (event == WEBKIT_LOAD_STARTED) entry.load_committed = false;
-            if (event != WEBKIT_LOAD_COMMITTED || entry.view == nullptr) return;
-            entry.load_committed = true;
-            take_committed_document(entry);
-        },
-        "following a page load");
+    if (event == WEBKIT_LOAD_STARTED) entry.load_committed = false;
+    if (event != WEBKIT_LOAD_COMMITTED || entry.view == nullptr) return;
+    entry.load_committed = true;
+    take_committed_document(entry);
 }
 
 // WebKit's own error page would show text taken from the request (an address, or an error
@@ -45,8 +41,10 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpoint
 }  // namespace
 
 void follow_page_documents(WindowEntry& entry) {
-    g_signal_connect(entry.view, "load-changed", G_CALLBACK(on_load_changed), &entry);
-    g_signal_connect(entry.view, "load-failed", G_CALLBACK(on_load_failed), &entry);
+    g_signal_connect(entry.view, "load-changed",
+                     G_CALLBACK((guarded<on_load_changed, "following a page load">)), &entry);
+    g_signal_connect(entry.view, "load-failed", G_CALLBACK((guarded<on_load_failed, "a failed page load">)),
+                     &entry);
 }
 
 }  // namespace framework::detail

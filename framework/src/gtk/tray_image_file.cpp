@@ -22,9 +22,8 @@ Result<std::filesystem::path> write_tray_image(const RgbaImage& image, std::stri
     if (!pixbuf) return fail("the tray image is empty or malformed");
     std::filesystem::path file =
         folder / ("tray-" + std::to_string(getpid()) + "-" + std::string(tray_id) + ".png");
-    GError* raw_error = nullptr;
-    if (!gdk_pixbuf_save(pixbuf.get(), file.c_str(), "png", &raw_error, nullptr)) {
-        GErrorPtr error(raw_error);
+    GErrorPtr error;
+    if (!gdk_pixbuf_save(pixbuf.get(), file.c_str(), "png", out(error), nullptr)) {
         return fail("cannot write the tray image " + file.string() + ": " +
                     (error ? error->message : "unknown"));
     }

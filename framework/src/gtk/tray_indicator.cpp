@@ -25,9 +25,7 @@ void on_menu_activate(GtkMenuItem*, gpointer data) {
     action.kind = TrayAction::Kind::menu_click;
     action.tray_id = click.tray->id;
     action.entry_id = click.entry_id;
-    for (const TrayEventHandler& handler : app.tray_handlers) {
-        run_guarded([&] { handler(instance_of(app), action); }, "tray-event handler");
-    }
+    for (const TrayEventHandler& handler : app.tray_handlers) handler(instance_of(app), action);
 }
 
 GtkWidget* build_menu(TrayEntry& tray, const std::optional<TrayMenu>& menu) {
@@ -37,8 +35,9 @@ GtkWidget* build_menu(TrayEntry& tray, const std::optional<TrayMenu>& menu) {
             GtkWidget* native_item = gtk_menu_item_new_with_label(item.caption.c_str());
             gtk_widget_set_sensitive(native_item, item.enabled);
             auto click = std::make_unique<MenuEntryClick>(MenuEntryClick{&tray, item.id});
-            g_signal_connect_data(native_item, "activate", G_CALLBACK(on_menu_activate), click.release(),
-                                  free_click, GConnectFlags(0));
+            g_signal_connect_data(
+                native_item, "activate", G_CALLBACK((guarded<on_menu_activate, "tray-event handler">)),
+                click.release(), guarded<free_click, "dropping a tray menu entry">, GConnectFlags(0));
             gtk_menu_shell_append(GTK_MENU_SHELL(native), native_item);
         }
     }
@@ -49,6 +48,7 @@ GtkWidget* build_menu(TrayEntry& tray, const std::optional<TrayMenu>& menu) {
 }  // namespace
 
 Result<std::shared_ptr<TrayEntry>> create_tray(App& app, const TrayIconSpec& spec, const RgbaImage& image) {
+    expect_loop_thread();
     auto tray = std::make_shared<TrayEntry>();
     tray->id = spec.id;
     tray->app = &app;
@@ -73,6 +73,7 @@ Result<std::shared_ptr<TrayEntry>> create_tray(App& app, const TrayIconSpec& spe
 }
 
 void remove_tray(TrayEntry& tray) {
+    expect_loop_thread();
     if (tray.removed) return;
     tray.removed = true;
     if (tray.indicator) {

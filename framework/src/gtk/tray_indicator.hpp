@@ -25,6 +25,14 @@ struct TrayEntry {
     bool removed = false;
 };
 
+// For run_now_or_post.
+inline bool target_alive(const TrayEntry& tray) {
+    return !tray.removed;
+}
+inline std::string target_gone_text(const TrayEntry&) {
+    return "the tray icon has been removed";
+}
+
 Result<std::shared_ptr<TrayEntry>> create_tray(App& app, const TrayIconSpec& spec, const RgbaImage& image);
 // Takes the icon off the bus at once; later calls do nothing.
 void remove_tray(TrayEntry& tray);

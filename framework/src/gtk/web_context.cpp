@@ -4,10 +4,12 @@
 #include "app_state.hpp"
 #include "data_folder.hpp"
 #include "gobject_ptr.hpp"
+#include "loop_dispatch.hpp"
 
 namespace framework::detail {
 
 Result<WebKitWebContext*> create_web_context(App& app) {
+    expect_loop_thread();
     auto folders = prepare_data_folders(app.context.identifier);
     if (!folders) return Unexpected(folders.error());
     GObjectPtr<WebKitWebsiteDataManager> data_manager =

@@ -1,47 +1,65 @@
 // Closures and scripts for a window's web view, and its zoom.
 #include <cmath>
 
+#include "../handle_access.hpp"
 #include "app_state.hpp"
 #include "framework/window.hpp"
 #include "loop_dispatch.hpp"
+#include "native_web_view.hpp"
 
 namespace framework {
 
+using detail::HandleAccess;
+using detail::WindowEntry;
+
 Result<> run_on_web_view(const WindowRef& window, std::function<void(NativeWebView)> closure) {
-    const auto& entry = window.entry();
-    if (detail::on_loop_thread()) {
-        if (!entry->alive) return fail("the window '" + entry->label + "' is gone");
-        detail::run_guarded([&] { closure(NativeWebView(entry->view)); }, "web-view closure");
-        return {};
-    }
-    return detail::post_to_loop([entry, closure = std::move(closure)] {
-        if (entry->alive) closure(NativeWebView(entry->view));
-    });
+    return detail::run_now_or_post(
+        HandleAccess::entry(window),
+        [closure = std::move(closure)](WindowEntry& entry) {
+            closure(HandleAccess::web_view(entry.shared_from_this()));
+        },
+        "web-view closure");
 }
 
 Result<> run_page_script(const WindowRef& window, std::string script) {
-    return run_on_web_view(window, [script = std::move(script)](NativeWebView view) {
-        // Nothing waits for the script's value.
-        webkit_web_view_evaluate_javascript(view.get(), script.c_str(), static_cast<gssize>(script.size()),
-                                            nullptr, nullptr, nullptr, nullptr, nullptr);
-    });
+    return detail::run_now_or_post(
+        HandleAccess::entry(window),
+        [script = std::move(script)](WindowEntry& entry) {
+            // Nothing waits for the script's value.
+            webkit_web_view_evaluate_javascript(entry.view, script.c_str(),
+                                                static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                                nullptr, nullptr);
+        },
+        "page script");
 }
 
 WebViewController web_view_controller(const NativeWebView& view) {
-    return WebViewController(view.get());
+    return HandleAccess::controller(HandleAccess::entry(view));
 }
 
 Result<> set_web_view_zoom(const WebViewController& controller, double zoom) {
-    if (controller.get() == nullptr) return fail("the web view is gone");
     // WebKit cannot show a page at a zoom of zero or less; such a value leaves the zoom as it is.
     if (!std::isfinite(zoom) || zoom <= 0.0) return {};
-    webkit_web_view_set_zoom_level(controller.get(), zoom);
-    return {};
+    return detail::run_now_or_post(
+        HandleAccess::entry(controller),
+        [zoom](WindowEntry& entry) { webkit_web_view_set_zoom_level(entry.view, zoom); }, "setting the zoom");
 }
 
-double read_web_view_zoom(const WebViewController& controller) {
-    if (controller.get() == nullptr) return 0.0;
-    return webkit_web_view_get_zoom_level(controller.get());
+Result<double> read_web_view_zoom(const WebViewController& controller) {
+    return detail::ask_loop<double>([entry = HandleAccess::entry(controller)]() -> Result<double> {
+        if (!detail::target_alive(*entry)) return fail(detail::target_gone_text(*entry));
+        return webkit_web_view_get_zoom_level(entry->view);
+    });
 }
 
 }  // namespace framework
+
+namespace framework::detail {
+
+WebKitWebView* native_web_view(const NativeWebView& view) {
+    expect_loop_thread();
+    const auto& entry = HandleAccess::entry(view);
+    return entry->alive ? entry->view : nullptr;
+}
+
+}  // namespace framework::detail

@@ -7,6 +7,7 @@
 #include "app_state.hpp"
 #include "file_drop.hpp"
 #include "gobject_ptr.hpp"
+#include "loop_dispatch.hpp"
 #include "page_bridge.hpp"
 #include "rgba_pixbuf.hpp"
 #include "window_background.hpp"
@@ -56,7 +57,8 @@ WebKitWebView* make_web_view(App& app, WindowEntry& entry) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context,
                                               "user-content-manager", content.get(), "settings",
                                               view_settings.get(), nullptr));
-    g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
+    g_signal_connect(view, "create", G_CALLBACK((guarded<refuse_new_view, "refusing a new web view">)),
+                     nullptr);
     return view;
 }
 
@@ -92,7 +94,7 @@ void apply_window_settings(App& app, WindowEntry& entry) {
     gtk_window_set_accept_focus(window, settings.take_focus);
     gtk_window_set_focus_on_map(window, settings.take_focus);
     gtk_window_set_keep_above(window, settings.always_on_top);
-    g_signal_connect(window, "realize", G_CALLBACK(on_realize), &entry);
+    g_signal_connect(window, "realize", G_CALLBACK((guarded<on_realize, "realizing a window">)), &entry);
 
     int width = logical(settings.width);
     int height = logical(settings.height);
@@ -115,6 +117,7 @@ void apply_window_settings(App& app, WindowEntry& entry) {
 }  // namespace
 
 Result<std::shared_ptr<WindowEntry>> create_window(App& app, const WindowSettings& settings) {
+    expect_loop_thread();
     auto entry = std::make_shared<WindowEntry>(app, settings);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (window == nullptr) return fail("cannot create the window '" + settings.label + "'");

@@ -61,4 +61,12 @@ struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     bool drop_pending = false;
 };
 
+// For run_now_or_post.
+inline bool target_alive(const WindowEntry& entry) {
+    return entry.alive;
+}
+inline std::string target_gone_text(const WindowEntry& entry) {
+    return "the window '" + entry.label + "' is gone";
+}
+
 }  // namespace framework::detail

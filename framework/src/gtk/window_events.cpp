@@ -2,10 +2,11 @@
 
 #include <memory>
 
+#include "../pixel_math.hpp"
 #include "app_exit.hpp"
 #include "app_state.hpp"
+#include "desktop_theme.hpp"
 #include "loop_dispatch.hpp"
-#include "pixel_math.hpp"
 #include "window_geometry.hpp"
 
 namespace framework::detail {
@@ -19,7 +20,7 @@ void free_entry_handle(gpointer data) {
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
-    run_guarded([&] { emit_window_event(entry, window_event::CloseRequested{}); }, "close-request listener");
+    emit_window_event(entry, window_event::CloseRequested{});
     // A window that may not be closed by the user stays.
     return entry.settings.closable ? FALSE : TRUE;
 }
@@ -27,7 +28,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 void on_destroy(GtkWidget*, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
     if (!entry.alive) return;
-    run_guarded([&] { emit_window_event(entry, window_event::Destroyed{}); }, "destroy listener");
+    emit_window_event(entry, window_event::Destroyed{});
     entry.alive = false;
     entry.listeners.clear();
     entry.window = nullptr;
@@ -45,7 +46,7 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
     PixelPoint position{x * scale, y * scale};
     if (entry.reported_position != position) {
         entry.reported_position = position;
-        run_guarded([&] { emit_window_event(entry, window_event::Moved{position}); }, "move listener");
+        emit_window_event(entry, window_event::Moved{position});
     }
     return FALSE;
 }
@@ -57,14 +58,14 @@ void on_view_allocated(GtkWidget*, GdkRectangle* allocation, gpointer data) {
     PixelSize size{physical_length(allocation->width, scale), physical_length(allocation->height, scale)};
     if (entry.reported_size == size) return;
     entry.reported_size = size;
-    run_guarded([&] { emit_window_event(entry, window_event::Resized{size}); }, "resize listener");
+    emit_window_event(entry, window_event::Resized{size});
 }
 
 gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
     if (!entry.alive) return FALSE;
     bool focused = event->in != 0;
-    run_guarded([&] { emit_window_event(entry, window_event::Focused{focused}); }, "focus listener");
+    emit_window_event(entry, window_event::Focused{focused});
     return FALSE;
 }
 
@@ -75,50 +76,33 @@ void on_scale_change(GObject*, GParamSpec*, gpointer data) {
     if (entry.reported_scale == scale) return;
     entry.reported_scale = scale;
     PixelSize size = client_size(entry);
-    run_guarded(
-        [&] {
-            emit_window_event(entry, window_event::ScaleFactorChanged{scale, size});
-        },
-        "scale-factor listener");
+    emit_window_event(entry, window_event::ScaleFactorChanged{scale, size});
 }
 
 gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
     if (entry.alive && entry.center_when_mapped) {
-        run_guarded([&] { centre_on_monitor(entry); }, "centring a window");
+        centre_on_monitor(entry);
     }
     return FALSE;
-}
-
-bool theme_is_dark(GtkSettings* settings) {
-    gboolean prefer_dark = FALSE;
-    gchar* theme_name = nullptr;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name,
-                 nullptr);
-    std::string name = theme_name != nullptr ? theme_name : "";
-    g_free(theme_name);
-    constexpr std::string_view dark_suffix = "-dark";
-    bool dark_name =
-        name.size() >= dark_suffix.size() &&
-        g_ascii_strcasecmp(name.c_str() + name.size() - dark_suffix.size(), dark_suffix.data()) == 0;
-    return prefer_dark || dark_name;
 }
 
 // Connected with the window as its object, so GLib disconnects it when the window goes.
 void on_theme_change(GObject* settings, GParamSpec*, gpointer window) {
     WindowEntry* entry = entry_of(GTK_WINDOW(window));
     if (entry == nullptr || !entry->alive) return;
-    bool dark = theme_is_dark(GTK_SETTINGS(settings));
+    bool dark = desktop_theme_is_dark(GTK_SETTINGS(settings));
     if (entry->reported_dark == dark) return;
     entry->reported_dark = dark;
-    run_guarded([&] { emit_window_event(*entry, window_event::ThemeChanged{dark}); }, "theme listener");
+    emit_window_event(*entry, window_event::ThemeChanged{dark});
 }
 
 }  // namespace
 
 void attach_entry(GtkWindow* window, std::shared_ptr<WindowEntry> entry) {
     auto handle = std::make_unique<std::shared_ptr<WindowEntry>>(std::move(entry));
-    g_object_set_data_full(G_OBJECT(window), entry_key, handle.release(), free_entry_handle);
+    g_object_set_data_full(G_OBJECT(window), entry_key, handle.release(),
+                           guarded<free_entry_handle, "dropping a window's entry">);
 }
 
 WindowEntry* entry_of(GtkWindow* window) {
@@ -128,22 +112,29 @@ WindowEntry* entry_of(GtkWindow* window) {
 
 void connect_window_events(WindowEntry& entry) {
     GtkWidget* window = GTK_WIDGET(entry.window);
-    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &entry);
-    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), &entry);
-    g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), &entry);
-    g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_change), &entry);
-    g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_change), &entry);
-    g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_change), &entry);
-    g_signal_connect(window, "map-event", G_CALLBACK(on_map), &entry);
-    g_signal_connect(entry.view, "size-allocate", G_CALLBACK(on_view_allocated), &entry);
+    g_signal_connect(window, "delete-event", G_CALLBACK((guarded<on_delete, "close-request listener">)),
+                     &entry);
+    g_signal_connect(window, "destroy", G_CALLBACK((guarded<on_destroy, "destroy listener">)), &entry);
+    g_signal_connect(window, "configure-event", G_CALLBACK((guarded<on_configure, "move listener">)), &entry);
+    g_signal_connect(window, "focus-in-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
+                     &entry);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
+                     &entry);
+    g_signal_connect(window, "notify::scale-factor",
+                     G_CALLBACK((guarded<on_scale_change, "scale-factor listener">)), &entry);
+    g_signal_connect(window, "map-event", G_CALLBACK((guarded<on_map, "centring a window">)), &entry);
+    g_signal_connect(entry.view, "size-allocate", G_CALLBACK((guarded<on_view_allocated, "resize listener">)),
+                     &entry);
 
     GtkSettings* settings = gtk_widget_get_settings(window);
-    entry.reported_dark = theme_is_dark(settings);
+    entry.reported_dark = desktop_theme_is_dark(settings);
     entry.reported_scale = window_scale(entry);
-    g_signal_connect_object(settings, "notify::gtk-theme-name", G_CALLBACK(on_theme_change), window,
+    g_signal_connect_object(settings, "notify::gtk-theme-name",
+                            G_CALLBACK((guarded<on_theme_change, "theme listener">)), window,
                             GConnectFlags(0));
     g_signal_connect_object(settings, "notify::gtk-application-prefer-dark-theme",
-                            G_CALLBACK(on_theme_change), window, GConnectFlags(0));
+                            G_CALLBACK((guarded<on_theme_change, "theme listener">)), window,
+                            GConnectFlags(0));
 }
 
 void emit_window_event(WindowEntry& entry, const WindowEventInfo& event) {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pixel_math.hpp"
+#include "../pixel_math.hpp"
+#include "loop_dispatch.hpp"
 
 namespace framework::detail {
 namespace {
@@ -48,6 +49,7 @@ void outer_size(const WindowEntry& entry, int& width, int& height) {
 }  // namespace
 
 int window_scale(const WindowEntry& entry) {
+    expect_loop_thread();
     int scale = gtk_widget_get_scale_factor(GTK_WIDGET(entry.window));
     return scale > 0 ? scale : 1;
 }
@@ -57,6 +59,7 @@ bool window_mapped(const WindowEntry& entry) {
 }
 
 PixelSize client_size(const WindowEntry& entry) {
+    expect_loop_thread();
     int width = 0;
     int height = 0;
     gtk_window_get_size(entry.window, &width, &height);
@@ -65,6 +68,7 @@ PixelSize client_size(const WindowEntry& entry) {
 }
 
 void apply_client_size(WindowEntry& entry, int logical_width, int logical_height) {
+    expect_loop_thread();
     // GDK refuses zero-sized windows.
     logical_width = std::max(logical_width, 1);
     logical_height = std::max(logical_height, 1);
@@ -76,12 +80,14 @@ void apply_client_size(WindowEntry& entry, int logical_width, int logical_height
 }
 
 void move_outer(WindowEntry& entry, int logical_x, int logical_y) {
+    expect_loop_thread();
     entry.center_when_mapped = false;
     entry.requested_position = PixelPoint{logical_x, logical_y};
     gtk_window_move(entry.window, logical_x, logical_y);
 }
 
 void centre_on_monitor(WindowEntry& entry) {
+    expect_loop_thread();
     GdkMonitor* monitor = current_monitor(entry);
     if (monitor == nullptr) return;
     GdkRectangle area;
@@ -97,6 +103,7 @@ void centre_on_monitor(WindowEntry& entry) {
 }
 
 GdkMonitor* current_monitor(const WindowEntry& entry) {
+    expect_loop_thread();
     GdkDisplay* display = display_of(entry);
     GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(entry.window));
     if (native != nullptr && window_mapped(entry)) {
@@ -119,6 +126,16 @@ GdkMonitor* current_monitor(const WindowEntry& entry) {
         }
     }
     return primary_or_first(display);
+}
+
+std::vector<GdkMonitor*> display_monitors(const WindowEntry& entry) {
+    expect_loop_thread();
+    return monitors_of(display_of(entry));
+}
+
+GdkMonitor* primary_monitor(const WindowEntry& entry) {
+    expect_loop_thread();
+    return primary_or_first(display_of(entry));
 }
 
 ScreenInfo describe_monitor(GdkMonitor* monitor) {

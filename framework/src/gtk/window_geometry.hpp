@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <optional>
+#include <vector>
 
 #include "framework/geometry.hpp"
 #include "window_entry.hpp"
@@ -26,6 +27,9 @@ void centre_on_monitor(WindowEntry& entry);
 // The monitor holding the largest part of the window; for a window that is not mapped the
 // monitor at its requested position, else the primary (or first) monitor.
 GdkMonitor* current_monitor(const WindowEntry& entry);
+// The display's monitors in its order, and its primary monitor (else the first, else none).
+std::vector<GdkMonitor*> display_monitors(const WindowEntry& entry);
+GdkMonitor* primary_monitor(const WindowEntry& entry);
 ScreenInfo describe_monitor(GdkMonitor* monitor);
 
 }  // namespace framework::detail

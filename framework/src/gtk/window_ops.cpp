@@ -2,38 +2,27 @@
 // event-loop thread.
 #include <functional>
 
+#include "../handle_access.hpp"
+#include "../pixel_math.hpp"
 #include "app_state.hpp"
 #include "framework/window.hpp"
 #include "loop_dispatch.hpp"
-#include "pixel_math.hpp"
 #include "window_geometry.hpp"
 
 namespace framework {
 namespace {
 
+using detail::HandleAccess;
 using detail::WindowEntry;
 
-Result<> gone(const WindowEntry& entry) {
-    return fail("the window '" + entry.label + "' is gone");
-}
-
-// Carries the operation out on the loop when the window still exists then.
 Result<> on_window(const WindowRef& window, std::function<void(WindowEntry&)> operation) {
-    const auto& entry = window.entry();
-    if (detail::on_loop_thread()) {
-        if (!entry->alive) return gone(*entry);
-        detail::run_guarded([&] { operation(*entry); }, "window operation");
-        return {};
-    }
-    return detail::post_to_loop([entry, operation = std::move(operation)] {
-        if (entry->alive) operation(*entry);
-    });
+    return detail::run_now_or_post(HandleAccess::entry(window), std::move(operation), "window operation");
 }
 
 template <class T>
 Result<T> read_window(const WindowRef& window, std::function<T(WindowEntry&)> read) {
-    return detail::ask_loop<T>([entry = window.entry(), read = std::move(read)]() -> Result<T> {
-        if (!entry->alive) return Unexpected(gone(*entry).error());
+    return detail::ask_loop<T>([entry = HandleAccess::entry(window), read = std::move(read)]() -> Result<T> {
+        if (!detail::target_alive(*entry)) return fail(detail::target_gone_text(*entry));
         return read(*entry);
     });
 }
@@ -45,9 +34,9 @@ const std::string& WindowRef::label() const {
 }
 
 std::optional<WindowRef> find_window(const AppInstance& app, std::string_view label) {
-    auto entry = app.app()->windows.find(label);
+    auto entry = HandleAccess::app(app)->windows.find(label);
     if (!entry) return std::nullopt;
-    return WindowRef(std::move(entry));
+    return HandleAccess::window_ref(std::move(entry));
 }
 
 Result<> show_window(const WindowRef& window) {
@@ -118,9 +107,10 @@ Result<std::optional<ScreenInfo>> read_window_monitor(const WindowRef& window) {
 void add_window_listener(const WindowRef& window, WindowListener listener) {
     // Always through the loop, also on the loop thread: the listener hears only what
     // happens once the loop has taken the registration.
-    (void)detail::post_to_loop([entry = window.entry(), listener = std::move(listener)]() mutable {
-        if (entry->alive) entry->listeners.push_back(std::move(listener));
-    });
+    (void)detail::post_to_loop(
+        [entry = HandleAccess::entry(window), listener = std::move(listener)]() mutable {
+            if (entry->alive) entry->listeners.push_back(std::move(listener));
+        });
 }
 
 }  // namespace framework

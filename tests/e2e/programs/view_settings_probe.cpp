@@ -17,6 +17,7 @@
 #include "framework/app.hpp"
 #include "framework/fatal.hpp"
 #include "framework/window.hpp"
+#include "gtk/native_web_view.hpp"
 #include "main/app_definition.hpp"
 
 namespace {
@@ -48,9 +49,10 @@ std::string hex_colour(const GdkRGBA& colour) {
 }
 
 void describe_view(const std::string& label, NativeWebView view) {
-    WebKitSettings* settings = webkit_web_view_get_settings(view.get());
+    WebKitWebView* native = detail::native_web_view(view);
+    WebKitSettings* settings = webkit_web_view_get_settings(native);
     GdkRGBA background{};
-    webkit_web_view_get_background_color(view.get(), &background);
+    webkit_web_view_get_background_color(native, &background);
     say("view " + label + " acceleration " +
         acceleration_name(webkit_settings_get_hardware_acceleration_policy(settings)) + " background " +
         hex_colour(background));

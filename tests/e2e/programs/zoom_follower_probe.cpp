@@ -15,8 +15,6 @@
 //   minimized                  hands forward_resize a resize to 0 x 0, as a minimized window
 //                              reports it elsewhere (an X window cannot have a zero side)
 //   query                      reads the web view's zoom on the event loop
-#include <webkit2/webkit2.h>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -30,6 +28,7 @@
 #include "framework/fatal.hpp"
 #include "framework/tasks.hpp"
 #include "framework/window.hpp"
+#include "gtk/native_web_view.hpp"
 #include "main/zoom.hpp"
 
 namespace {
@@ -107,7 +106,8 @@ void serve_commands(std::string fifo_path, WindowRef main_window, std::shared_pt
             expect_ok(run_on_web_view(main_window,
                                       [](NativeWebView view) {
                                           say("current-zoom " +
-                                              number(read_web_view_zoom(web_view_controller(view))));
+                                              number(expect_ok(read_web_view_zoom(web_view_controller(view)),
+                                                               "read_web_view_zoom")));
                                       }),
                       "run_on_web_view");
         }
@@ -121,7 +121,7 @@ Result<> set_up(AppInstance& app, const std::string& fifo_path) {
 
     expect_ok(run_on_web_view(main_window,
                               [](NativeWebView view) {
-                                  g_signal_connect(view.get(), "notify::zoom-level",
+                                  g_signal_connect(detail::native_web_view(view), "notify::zoom-level",
                                                    G_CALLBACK(on_zoom_changed), nullptr);
                               }),
               "run_on_web_view");

@@ -31,4 +31,8 @@ void set_command_handler(AppBuilder& builder, CommandHandler handler) {
     builder.command_handler = std::move(handler);
 }
 
+AppInstance clone_app_handle(const AppInstance& app) {
+    return app;
+}
+
 }  // namespace framework

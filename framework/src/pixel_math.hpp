@@ -1,6 +1,6 @@
 #pragma once
-// Pure arithmetic between GTK's logical pixels and the framework's physical pixels, and
-// the choice of a window's monitor. No GTK here, so it can be tested on its own.
+// Pure arithmetic between a toolkit's logical pixels and the framework's physical pixels, and
+// the one rule for a window's monitor, so that it can be tested on its own.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "gtk/app_address.hpp"
-#include "gtk/bridge_message.hpp"
+#include "app_address.hpp"
+#include "bridge_message.hpp"
 
 namespace framework::detail {
 namespace {
 
-TEST(GtkBridgeMessage, ReadsWhatThePageScriptSends) {
+TEST(BridgeMessage, ReadsWhatThePageScriptSends) {
     const std::string text =
         R"({"cmd":"get_user_name","args":{"a":[1,2],"key":"inner"},"success":7,"error":4294967295,"key":"0a1b"})";
     auto envelope = read_bridge_envelope(text);
@@ -29,7 +29,7 @@ TEST(GtkBridgeMessage, ReadsWhatThePageScriptSends) {
     EXPECT_EQ(without_arguments->arguments, nlohmann::json::object());
 }
 
-TEST(GtkBridgeMessage, KeysOnlyFromTheTopObjectAndOnlyTexts) {
+TEST(BridgeMessage, KeysOnlyFromTheTopObjectAndOnlyTexts) {
     struct Case {
         const char* text;
         const char* key;
@@ -48,7 +48,7 @@ TEST(GtkBridgeMessage, KeysOnlyFromTheTopObjectAndOnlyTexts) {
     }
 }
 
-TEST(GtkBridgeMessage, RefusesMessagesNothingCouldAnswer) {
+TEST(BridgeMessage, RefusesMessagesNothingCouldAnswer) {
     const std::array<const char*, 9> malformed{{
         "",
         "not json",
@@ -63,7 +63,7 @@ TEST(GtkBridgeMessage, RefusesMessagesNothingCouldAnswer) {
     for (const char* text : malformed) EXPECT_FALSE(read_bridge_envelope(text)) << text;
 }
 
-TEST(GtkBridgeMessage, RequestsWithoutACommandAreRefused) {
+TEST(BridgeMessage, RequestsWithoutACommandAreRefused) {
     const std::array<const char*, 3> commandless{{
         R"({"args":{},"success":1,"error":2})",
         R"({"cmd":5,"success":1,"error":2})",
@@ -79,7 +79,7 @@ std::string nested(std::size_t depth, std::string_view inner = "") {
     return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
 }
 
-TEST(GtkBridgeMessage, DepthAndSizeLimits) {
+TEST(BridgeMessage, DepthAndSizeLimits) {
     const std::string tail = R"(,"success":1,"error":2,"key":"k"})";
     struct Case {
         std::string text;
@@ -108,7 +108,7 @@ TEST(GtkBridgeMessage, DepthAndSizeLimits) {
     EXPECT_FALSE(read_bridge_envelope(R"({"args":)" + nested(1'000'000) + "]}"));
 }
 
-TEST(GtkBridgeMessage, UnpairedSurrogatesAndBadBytesBecomeReplacementCharacters) {
+TEST(BridgeMessage, UnpairedSurrogatesAndBadBytesBecomeReplacementCharacters) {
     struct Case {
         std::string text;
         std::string well_formed;
@@ -139,7 +139,7 @@ TEST(GtkBridgeMessage, UnpairedSurrogatesAndBadBytesBecomeReplacementCharacters)
     EXPECT_EQ(request->arguments, nlohmann::json({{"\xef\xbf\xbd", "a\xef\xbf\xbd"}}));
 }
 
-TEST(GtkBridgeMessage, CallbackScripts) {
+TEST(BridgeMessage, CallbackScripts) {
     EXPECT_EQ(callback_script(12, nlohmann::json("a\"b\\c\n")), R"(window.__QUORVALE_CB__(12, "a\"b\\c\n"))");
     EXPECT_EQ(callback_script(3, nlohmann::json::parse(R"({"x":[1,null]})")),
               R"(window.__QUORVALE_CB__(3, {"x":[1,null]}))");
@@ -148,7 +148,7 @@ TEST(GtkBridgeMessage, CallbackScripts) {
     EXPECT_EQ(callback_script(1, nlohmann::json("a\xff")), "window.__QUORVALE_CB__(1, \"a\xef\xbf\xbd\")");
 }
 
-TEST(GtkAppAddress, PagesAndRemainders) {
+TEST(AppAddress, PagesAndRemainders) {
     EXPECT_EQ(app_page_address("splash.html"), "app://localhost/splash.html");
     EXPECT_EQ(app_page_address("/mq-icons/demo.html"), "app://localhost/mq-icons/demo.html");
     struct Case {

@@ -3,12 +3,12 @@
 #include <array>
 #include <limits>
 
-#include "gtk/pixel_math.hpp"
+#include "pixel_math.hpp"
 
 namespace framework::detail {
 namespace {
 
-TEST(GtkPixelMath, LengthsBetweenLogicalAndPhysical) {
+TEST(PixelMath, LengthsBetweenLogicalAndPhysical) {
     struct Case {
         std::int64_t logical;
         int scale;
@@ -33,7 +33,7 @@ TEST(GtkPixelMath, LengthsBetweenLogicalAndPhysical) {
               std::numeric_limits<int>::max());
 }
 
-TEST(GtkPixelMath, MonitorWithLargestPartOfTheWindow) {
+TEST(PixelMath, MonitorWithLargestPartOfTheWindow) {
     // Two monitors side by side, the right one lower.
     const std::array<PixelRect, 2> monitors{{{0, 0, 1920, 1080}, {1920, 200, 1280, 1024}}};
     struct Case {
@@ -56,7 +56,7 @@ TEST(GtkPixelMath, MonitorWithLargestPartOfTheWindow) {
     EXPECT_EQ(monitor_containing(monitors, 1920, 199), std::nullopt);
 }
 
-TEST(GtkPixelMath, CentredPosition) {
+TEST(PixelMath, CentredPosition) {
     EXPECT_EQ(centred_position({0, 0, 1280, 1024}, 702, 525), (PixelPoint{289, 249}));
     EXPECT_EQ(centred_position({1920, 200, 1280, 1024}, 540, 350), (PixelPoint{2290, 537}));
     // Larger than the monitor: overhangs evenly, the odd pixel to the top-left.

@@ -188,13 +188,15 @@ FALLBACK_ENDINGS = [
                  NO_CLOSE_FRAME_RESET, id="bad-close-payload"),
     pytest.param(send_then_watch(frame(TEXT, b"on_\xc0\xaf")), "read error: websocket protocol (",
                  NO_CLOSE_FRAME_RESET, id="invalid-utf8-text"),
-    # The opening request asked for neither: the handshake fails, closed in the ordinary way.
+    # The opening request asked for neither: the handshake fails, closed in the ordinary way,
+    # which the kernel turns into a reset when the unread "on_ready" is still queued: only
+    # the frames are checked.
     pytest.param(answer_adding("Sec-WebSocket-Protocol: chat\r\n"),
                  "handshake error: websocket protocol (the server chose a subprotocol",
-                 {"reset": False, "frames": []}, id="unrequested-subprotocol"),
+                 {"reset": None, "frames": []}, id="unrequested-subprotocol"),
     pytest.param(answer_adding("Sec-WebSocket-Extensions: permessage-deflate\r\n"),
                  "handshake error: websocket protocol (the server chose an extension",
-                 {"reset": False, "frames": []}, id="unrequested-extension"),
+                 {"reset": None, "frames": []}, id="unrequested-extension"),
     pytest.param(fragment_flood, "read error: websocket protocol (", None, id="fragment-flood"),
 ]
 
@@ -212,7 +214,8 @@ def test_wait_without_ready_message_falls_back_to_showing_main_unmaximized(
             assert_one_line(probe, line_start)
         if client_end is not None:
             end = server.wait_for_event("client_end")
-            assert end["reset"] == client_end["reset"]
+            if client_end["reset"] is not None:
+                assert end["reset"] == client_end["reset"]
             assert end["frames"] == client_end["frames"]
         if server is not None:
             assert server.of_kind("session_error") == []

@@ -17,6 +17,22 @@ error_code last_system_error() {
     return error_code(errno, boost::system::system_category());
 }
 
+// Retries a transfer that a signal interrupted; the byte count, or 0 with `error` set.
+template <class Transfer>
+std::size_t transfer_bytes(Transfer transfer, error_code& error) {
+    for (;;) {
+        const ssize_t count = transfer();
+        if (count >= 0) {
+            error = {};
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            error = last_system_error();
+            return 0;
+        }
+    }
+}
+
 // A connect interrupted by a signal goes on in the background; wait for its outcome.
 error_code finish_interrupted_connect(native_socket socket) {
     pollfd entry{.fd = socket, .events = POLLOUT, .revents = 0};
@@ -72,32 +88,12 @@ void close(native_socket socket) {
 }
 
 std::size_t receive(native_socket socket, void* data, std::size_t size, error_code& error) {
-    for (;;) {
-        const ssize_t count = ::recv(socket, data, size, 0);
-        if (count >= 0) {
-            error = {};
-            return static_cast<std::size_t>(count);
-        }
-        if (errno != EINTR) {
-            error = last_system_error();
-            return 0;
-        }
-    }
+    return transfer_bytes([&] { return ::recv(socket, data, size, 0); }, error);
 }
 
 std::size_t send(native_socket socket, const void* data, std::size_t size, error_code& error) {
-    for (;;) {
-        // MSG_NOSIGNAL: a peer that went away gives EPIPE, not a process-ending SIGPIPE.
-        const ssize_t count = ::send(socket, data, size, MSG_NOSIGNAL);
-        if (count >= 0) {
-            error = {};
-            return static_cast<std::size_t>(count);
-        }
-        if (errno != EINTR) {
-            error = last_system_error();
-            return 0;
-        }
-    }
+    // MSG_NOSIGNAL: a peer that went away gives EPIPE, not a process-ending SIGPIPE.
+    return transfer_bytes([&] { return ::send(socket, data, size, MSG_NOSIGNAL); }, error);
 }
 
 bool parse_ipv4(const std::string& text, in_addr& address) {

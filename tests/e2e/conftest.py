@@ -23,12 +23,17 @@ def _path_from_env(variable, default_in_build):
     return os.environ.get(variable) or os.path.join(_build_dir(), default_in_build)
 
 
-@pytest.fixture
-def client_app():
+def client_app_path():
+    """The client's program, for fixtures of a wider scope than client_app."""
     path = _path_from_env("QUORVALE_APP", os.path.join("app", "quorvale-client"))
     if not os.access(path, os.X_OK):
         pytest.fail(f"the client {path} has not been built")
     return path
+
+
+@pytest.fixture
+def client_app():
+    return client_app_path()
 
 
 @pytest.fixture

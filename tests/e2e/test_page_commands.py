@@ -11,7 +11,11 @@ import os
 import pwd
 import stat
 
-from harness import wait_until
+import pytest
+
+from companion_server import CompanionServer
+from conftest import client_app_path
+from harness import Desktop, wait_until
 
 TITLE = "Ledger T"
 VERSION = "1.0.1"
@@ -162,86 +166,169 @@ def refused(result):
     return result["error"]
 
 
-def test_localhost_page_in_main_gets_commands_and_page_api(desktop, companion, client_app, tmp_path):
-    record = install_mail_handler(desktop, tmp_path)
-    companion.set_page("/commands.html", page_with_names(COMMANDS_PAGE))
-    app = desktop.launch(client_app, "--server", companion.url + "commands.html", "--title", TITLE,
-                         name="client")
-    address = navigation_address(app)
+def assert_same(value, expected):
+    # A flag must be the flag itself: 0 or 1 in place of false or true is a wrong answer.
+    if isinstance(expected, bool):
+        assert value is expected
+    else:
+        assert value == expected
 
-    early = companion.wait_for_report(lambda r: r.get("kind") == "early", timeout=60)["results"]
-    assert answered(early["visible"]) is False
-    assert answered(early["splash_decorated"]) is False
-    assert answered(early["splash_resizable"]) is False
-    assert answered(early["splash_maximizable"]) is False
-    assert answered(early["splash_title"]) == "Quorvale Client"
 
-    companion.readiness.wait_for_connections(1)
-    companion.readiness.send("on_ready")
-    # The setup hook gives "main" the title; no other window has it.
-    main_window = wait_until(lambda: desktop.windows.by_title(app.pid, TITLE), 30, message="main")[0]
-    main_window.wait_mapped()
+class CommandsRun:
+    """What one start of the client with COMMANDS_PAGE in "main" produced."""
 
-    report = companion.wait_for_report(lambda r: r.get("kind") == "commands", timeout=60)
-    assert not report.get("missing"), "the page-API object is missing"
-    r = report["results"]
+    def __init__(self, desktop, app, server_url, address, early, results, main_window, geometry, record):
+        self.desktop = desktop
+        self.app = app
+        self.server_url = server_url  # given with --server
+        self.address = address  # where "main" was sent
+        self.early = early
+        self.r = results
+        self.main_window = main_window
+        self.geometry = geometry  # of "main", read when the page's report came
+        self.record = record  # the file the mail handler writes
+
+
+@pytest.fixture(scope="class")
+def commands_run(request, tmp_path_factory):
+    """One client start for all rows of TestLocalhostPageInMain: the page asks everything at
+    once, and each row checks one answer, so one wrong answer names itself."""
+    tmp_path = tmp_path_factory.mktemp("commands")
+    with Desktop(tmp_path / "desktop") as desktop, CompanionServer() as companion:
+        record = install_mail_handler(desktop, tmp_path)
+        companion.set_page("/commands.html", page_with_names(COMMANDS_PAGE))
+        server_url = companion.url + "commands.html"
+        app = desktop.launch(client_app_path(), "--server", server_url, "--title", TITLE, name="client")
+        address = navigation_address(app)
+
+        early = companion.wait_for_report(lambda r: r.get("kind") == "early", timeout=60)["results"]
+
+        companion.readiness.wait_for_connections(1)
+        companion.readiness.send("on_ready")
+        # The setup hook gives "main" the title; no other window has it.
+        main_window = wait_until(lambda: desktop.windows.by_title(app.pid, TITLE), 30, message="main")[0]
+        main_window.wait_mapped()
+
+        report = companion.wait_for_report(lambda r: r.get("kind") == "commands", timeout=60)
+        assert not report.get("missing"), "the page-API object is missing"
+        failed_before = request.session.testsfailed
+        yield CommandsRun(desktop, app, server_url, address, early, report["results"], main_window, main_window.geometry(),
+                          record)
+        if request.session.testsfailed > failed_before:
+            print(f"screenshot after a failed row: {desktop.screenshot('failure')}; logs in {desktop.log_dir}")
+
+
+class TestLocalhostPageInMain:
+    """Rows over one run of COMMANDS_PAGE; every row reads its own answers."""
+
+    # While the readiness wait holds, "main" is hidden and "splash" is still there.
+    @pytest.mark.parametrize("key, expected", [
+        ("visible", False),
+        ("splash_decorated", False),
+        ("splash_resizable", False),
+        ("splash_maximizable", False),
+        ("splash_title", "Quorvale Client"),
+    ])
+    def test_early_answer(self, commands_run, key, expected):
+        assert_same(answered(commands_run.early[key]), expected)
 
     # The three commands; arguments never change an answer.
-    assert answered(r["win_url"]) == address
-    assert answered(r["win_url_empty_args"]) == address
-    assert answered(r["win_url_other_args"]) == address
-    assert answered(r["system_text"]) == TITLE
-    user = pwd.getpwuid(os.geteuid()).pw_name
-    assert [answered(result) for result in r["user_names"]] == [user, user]
-    for name, result in zip(UNKNOWN_NAMES, r["unknown"]):
-        assert refused(result) == "command " + name + " not found"
-    assert answered(r["after_rejections"]) == TITLE
+    @pytest.mark.parametrize("key", ["win_url", "win_url_empty_args", "win_url_other_args"])
+    def test_get_win_url_answers_the_navigated_address(self, commands_run, key):
+        assert answered(commands_run.r[key]) == commands_run.address
+
+    @pytest.mark.parametrize("key", ["system_text", "after_rejections"])
+    def test_get_system_text_answers_the_title(self, commands_run, key):
+        assert answered(commands_run.r[key]) == TITLE
+
+    def test_get_user_name_answers_the_user_with_and_without_arguments(self, commands_run):
+        user = pwd.getpwuid(os.geteuid()).pw_name
+        assert [answered(result) for result in commands_run.r["user_names"]] == [user, user]
+
+    @pytest.mark.parametrize("index, name", list(enumerate(UNKNOWN_NAMES)))
+    def test_unknown_command_is_refused_by_name(self, commands_run, index, name):
+        assert refused(commands_run.r["unknown"][index]) == "command " + name + " not found"
 
     # The enabled page API.
-    assert answered(r["version"]) == VERSION
-    assert answered(r["name"]) == PRODUCT
-    assert isinstance(answered(r["framework_version"]), str) and answered(r["framework_version"])
-    assert answered(r["title"]) == TITLE
-    geometry = main_window.geometry()
-    assert answered(r["inner_size"]) == {"width": geometry.width, "height": geometry.height}
-    assert answered(r["visible"]) is True
-    assert answered(r["resizable"]) is True
-    assert answered(r["decorated"]) is True
-    assert answered(r["scale"]) == 1
-    screen_w, screen_h = desktop.x.screen_size()
-    monitors = answered(r["monitors"])
-    assert [m["size"] for m in monitors] == [{"width": screen_w, "height": screen_h}]
-    # The readiness link closed "splash"; a window query names the missing label.
-    assert "`splash`" in refused(r["splash_gone"])
-    assert answered(r["permission"]) == "denied"
-    assert answered(r["granted"]) is False
-    matches = answered(r["cli"])["args"]
-    assert matches["title"]["value"] == TITLE
-    assert matches["server"]["value"] == companion.url + "commands.html"
+    @pytest.mark.parametrize("key, expected", [
+        ("version", VERSION),
+        ("name", PRODUCT),
+        ("title", TITLE),
+        ("visible", True),
+        ("resizable", True),
+        ("decorated", True),
+        ("scale", 1),
+        ("permission", "denied"),
+        ("granted", False),
+    ])
+    def test_page_api_answer(self, commands_run, key, expected):
+        assert_same(answered(commands_run.r[key]), expected)
+
+    def test_framework_version_is_a_text(self, commands_run):
+        version = answered(commands_run.r["framework_version"])
+        assert isinstance(version, str) and version
+
+    def test_inner_size_is_the_window_size(self, commands_run):
+        geometry = commands_run.geometry
+        assert answered(commands_run.r["inner_size"]) == {"width": geometry.width, "height": geometry.height}
+
+    def test_available_monitors_are_the_screen(self, commands_run):
+        screen_w, screen_h = commands_run.desktop.x.screen_size()
+        monitors = answered(commands_run.r["monitors"])
+        assert [m["size"] for m in monitors] == [{"width": screen_w, "height": screen_h}]
+
+    def test_query_of_the_closed_splash_names_the_missing_label(self, commands_run):
+        # The readiness link closed "splash".
+        assert "`splash`" in refused(commands_run.r["splash_gone"])
+
+    def test_command_line_matches_are_the_arguments(self, commands_run):
+        matches = answered(commands_run.r["cli"])["args"]
+        assert matches["title"]["value"] == TITLE
+        assert matches["server"]["value"] == commands_run.server_url
 
     # Refused features name their allowlist entry and change nothing.
-    for key, entry in [("close", "window.close"), ("set_size", "window.set_size"), ("app_hide", "app.hide"),
-                       ("execute", "shell.execute")]:
-        assert f"`{entry}` is not in the page-API allowlist" in refused(r[key]), key
-    assert "`fs` is not enabled" in refused(r["unknown_module"])
-    assert main_window.mapped and main_window.exists()
-    assert (main_window.geometry().width, main_window.geometry().height) == (geometry.width, geometry.height)
+    @pytest.mark.parametrize("key, entry", [
+        ("close", "window.close"),
+        ("set_size", "window.set_size"),
+        ("app_hide", "app.hide"),
+        ("execute", "shell.execute"),
+    ])
+    def test_feature_outside_the_allowlist_is_refused_by_its_entry(self, commands_run, key, entry):
+        assert f"`{entry}` is not in the page-API allowlist" in refused(commands_run.r[key]), key
+
+    def test_module_that_is_not_enabled_is_refused(self, commands_run):
+        assert "`fs` is not enabled" in refused(commands_run.r["unknown_module"])
+
+    def test_refused_features_left_main_as_it_was(self, commands_run):
+        main_window = commands_run.main_window
+        assert main_window.mapped and main_window.exists()
+        geometry = main_window.geometry()
+        assert (geometry.width, geometry.height) == (commands_run.geometry.width, commands_run.geometry.height)
 
     # Shell open: the pattern decides; a match goes to the desktop's default handler.
-    for key in ("open_ftp", "open_capitals"):
-        text = refused(r[key])
+    @pytest.mark.parametrize("key", ["open_ftp", "open_capitals"])
+    def test_shell_open_outside_the_pattern_is_refused_with_it(self, commands_run, key):
+        text = refused(commands_run.r[key])
         assert "position 0" in text and PATTERN in text, text
-    assert answered(r["open_mail"]) is None
-    assert wait_until(lambda: record.exists() and record.read_text(), 20,
-                      message="the mail handler's record") == "mailto:ab@example.com"
+
+    def test_shell_open_of_a_match_reaches_the_default_handler(self, commands_run):
+        assert answered(commands_run.r["open_mail"]) is None
+        record = commands_run.record
+        assert wait_until(lambda: record.exists() and record.read_text(), 20,
+                          message="the mail handler's record") == "mailto:ab@example.com"
 
     # Events reach the listeners of the page; an ended listener hears nothing more.
-    events = r["events"]
-    assert answered(events["first"])["payload"] == {"n": 1}
-    assert answered(events["second"])["payload"] == {"n": 2}
-    assert events["first_count"] == 1
-    assert "no valid event name" in refused(r["bad_event_name"])
-    assert app.running
+    def test_events_reach_listeners_and_an_ended_listener_hears_no_more(self, commands_run):
+        events = commands_run.r["events"]
+        assert answered(events["first"])["payload"] == {"n": 1}
+        assert answered(events["second"])["payload"] == {"n": 2}
+        assert events["first_count"] == 1
+
+    def test_emit_with_an_invalid_event_name_is_refused(self, commands_run):
+        assert "no valid event name" in refused(commands_run.r["bad_event_name"])
+
+    def test_client_still_runs(self, commands_run):
+        assert commands_run.app.running
 
 
 def test_same_page_by_ip_address_is_refused(desktop, companion, client_app):

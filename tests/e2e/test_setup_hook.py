@@ -164,6 +164,9 @@ def test_configuration_file_without_title_keeps_the_compiled_in_title(desktop, c
 
 
 A_DIRECTORY = object()
+# Neither has an end to read to; the FIFO has no writer, so a blocking open would wait for ever.
+A_FIFO = object()
+AN_ENDLESS_DEVICE = object()
 
 
 @pytest.mark.parametrize("config, expected", [
@@ -174,10 +177,17 @@ A_DIRECTORY = object()
                  id="wrong-type"),
     pytest.param("\ufeff{}", 'Error("expected value", line: 1, column: 1)', id="byte-order-mark"),
     pytest.param(A_DIRECTORY, "Is a directory", id="a-directory"),
+    pytest.param(A_FIFO, "config.json: not a regular file", id="a-fifo-without-writer"),
+    pytest.param(AN_ENDLESS_DEVICE, "config.json: not a regular file", id="a-link-to-an-endless-device"),
 ])
 def test_a_bad_configuration_file_is_fatal(desktop, companion, app_folder, config, expected):
+    config_path = app_folder.root / "bin" / "config.json"
     if config is A_DIRECTORY:
-        (app_folder.root / "bin" / "config.json").mkdir()
+        config_path.mkdir()
+    elif config is A_FIFO:
+        os.mkfifo(config_path)
+    elif config is AN_ENDLESS_DEVICE:
+        config_path.symlink_to("/dev/zero")
     elif config is not None:
         app_folder.write_config(config)
     app = desktop.launch(app_folder.client, name="client")
@@ -187,6 +197,8 @@ def test_a_bad_configuration_file_is_fatal(desktop, companion, app_folder, confi
     assert expected in fatal[0]
     # Nothing of the file was applied: no navigation happened.
     assert not any(line.startswith("window.location.replace(") for line in app.stdout_lines())
+    # The tray icon existed already; its image file goes with the process.
+    assert desktop.tray_image_files(app.pid) == []
 
 
 def test_no_readiness_server_prints_one_line_then_shows_main(desktop, client_app):

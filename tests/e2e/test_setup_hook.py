@@ -251,3 +251,31 @@ def test_closed_standard_streams_change_nothing(desktop, companion, client_app, 
     window_by_role(desktop, app, "main").wait_mapped()
     splash.wait_gone()
     app.assert_running()
+
+
+MISSING_FIRST_PAGE = "asset not found: index.html; falling back to index.html.html"
+
+
+@pytest.mark.parametrize("from_file", [pytest.param(False, id="server-on-the-command-line"),
+                                       pytest.param(True, id="server-from-the-configuration-file")])
+def test_every_start_reports_the_missing_first_page_and_still_reaches_the_server(
+        desktop, companion, app_folder, from_file):
+    if from_file:
+        app_folder.write_config(json.dumps({"url": companion.url, "maximized": False}))
+        app = desktop.launch(app_folder.client, name="client")
+    else:
+        app = desktop.launch(app_folder.client, "--server", companion.url, name="client")
+    app.wait_for_stdout(lambda line: line == navigation_line(companion.url))
+
+    wait_until(lambda: MISSING_FIRST_PAGE in app.stderr_lines(), 30, message="the missing first page's line")
+    # Hidden, "main" went on to the server's page; the splash's own page was found.
+    wait_until(lambda: any(path.startswith("/") for _, path in companion.requests), 30,
+               message="main's page request")
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    main_window = window_by_role(desktop, app, "main")
+    main_window.wait_mapped()
+    report = companion.wait_for_report(lambda r: r.get("url") == companion.url)
+    assert report["url"] == companion.url
+    assert app.stderr_lines().count(MISSING_FIRST_PAGE) == 1, app.stderr()
+    assert not any("asset not found" in line for line in app.stderr_lines() if line != MISSING_FIRST_PAGE)

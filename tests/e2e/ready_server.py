@@ -147,6 +147,26 @@ class RawPeer:
         self.server.record("client_end", frames=frames, reset=reset)
         return frames, reset
 
+    def send_without_reading(self, data, limit, patience=5.0):
+        """Sends `data` up to `limit` times and never reads, until the client takes no more
+        for `patience` seconds ("stalled") or has reset the connection ("reset")."""
+        self.connection.settimeout(patience)
+        try:
+            for _ in range(limit):
+                self.connection.sendall(data)
+        except TimeoutError:
+            return "stalled"
+        except (ConnectionResetError, BrokenPipeError):
+            return "reset"
+        finally:
+            self.connection.settimeout(None)
+        return "sent"
+
+    def record_reset_without_reading(self, patience):
+        """Waits, reading nothing, for the client to reset the connection; records
+        "client_end" (no frames: none were read)."""
+        self.server.record("client_end", frames=[], reset=self._reset_follows(patience))
+
     def wait_for_client_to_go(self):
         """Reads and drops everything until the client ends the connection."""
         try:

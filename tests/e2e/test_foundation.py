@@ -6,6 +6,10 @@ unless a test says otherwise, so the client's readiness wait blocks a worker and
 splash stays up for as long as the test looks at it.
 """
 
+import os
+import signal
+import subprocess
+
 import pytest
 
 from harness import WaitTimeout, holds_for, wait_until
@@ -149,3 +153,43 @@ def test_without_a_display_the_program_ends_with_one_fatal_report(desktop, clien
     assert len(fatal_lines) == 1, app.stderr()
     assert "running the application failed" in fatal_lines[0]
     assert desktop.tray.items() == []
+
+
+@pytest.mark.parametrize("stop", [signal.SIGTERM, signal.SIGINT, signal.SIGHUP], ids=lambda stop: stop.name)
+def test_a_stop_signal_ends_the_program_like_quit(desktop, companion, client_app, stop):
+    app = launch_client(desktop, client_app, "--server", companion.url)
+    desktop.tray.wait_for_item(pid=app.pid)
+    wait_for_splash(desktop, app)
+    assert len(desktop.tray_image_files(app.pid)) == 1, desktop.tray_image_files()
+
+    os.kill(app.pid, stop)
+
+    assert app.wait_exit(timeout=10) == 0
+    desktop.tray.wait_for_no_items()
+    assert desktop.tray_image_files(app.pid) == []
+    assert FATAL_PREFIX not in app.stderr()
+
+
+def ended_process_id():
+    """The id of a process that has run and ended."""
+    process = subprocess.Popen(["/bin/true"])
+    process.wait()
+    return process.pid
+
+
+def test_start_removes_tray_images_of_processes_that_no_longer_run(desktop, companion, client_app):
+    os.makedirs(desktop.tray_image_folder, mode=0o700)
+    stale = f"tray-{ended_process_id()}-left-behind.png"
+    # This test's own process runs: its image is another program's and stays.
+    running = f"tray-{os.getpid()}-in-use.png"
+    for name in (stale, running):
+        with open(os.path.join(desktop.tray_image_folder, name), "wb") as image:
+            image.write(b"\x89PNG")
+
+    app = launch_client(desktop, client_app, "--server", companion.url)
+    desktop.tray.wait_for_item(pid=app.pid)
+
+    files = desktop.tray_image_files()
+    assert stale not in files
+    assert running in files
+    assert len(desktop.tray_image_files(app.pid)) == 1, files

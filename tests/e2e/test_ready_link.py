@@ -152,6 +152,16 @@ def fragment_flood(peer):
         pass
 
 
+def ping_without_reading(peer):
+    """Pings on but never reads: the client's pongs fill the buffers until one cannot leave."""
+    peer.accept_handshake()
+    # Bounded, should the client never stall: a few buffers' worth of pongs does it.
+    if peer.send_without_reading(frame(PING, b"p" * 125), limit=2_000_000) == "reset":
+        peer.server.record("client_end", frames=[], reset=True)
+    else:
+        peer.record_reset_without_reading(RECEIVE_TIMEOUT + 20)
+
+
 NO_CLOSE_FRAME_RESET = {"reset": True, "frames": []}
 
 # The client's fallback, for every ending without "on_ready". `client_end` is what the
@@ -244,6 +254,16 @@ def test_ten_seconds_without_a_byte_end_the_wait(desktop, e2e_program, session, 
         if reset:
             end = server.wait_for_event("client_end")
             assert end == {"kind": "client_end", "frames": [], "reset": True}
+
+
+def test_a_server_that_pings_but_never_reads_ends_the_wait_like_silence(desktop, e2e_program):
+    with ReadyServer.raw(ping_without_reading) as server:
+        probe = start_probe(desktop, e2e_program, maximized=True, wait_for_start=False)
+        assert_fallback_reveal(probe, desktop)
+        assert_one_line(probe, "read error: timed out (os error 11: ")
+        end = server.wait_for_event("client_end")
+        assert end["reset"], end
+        assert server.of_kind("session_error") == []
 
 
 @pytest.mark.parametrize("opcode, maximized", [

@@ -164,6 +164,9 @@ def test_configuration_file_without_title_keeps_the_compiled_in_title(desktop, c
 
 
 A_DIRECTORY = object()
+# Neither has an end to read to; the FIFO has no writer, so a blocking open would wait for ever.
+A_FIFO = object()
+AN_ENDLESS_DEVICE = object()
 
 
 @pytest.mark.parametrize("config, expected", [
@@ -174,10 +177,17 @@ A_DIRECTORY = object()
                  id="wrong-type"),
     pytest.param("\ufeff{}", 'Error("expected value", line: 1, column: 1)', id="byte-order-mark"),
     pytest.param(A_DIRECTORY, "Is a directory", id="a-directory"),
+    pytest.param(A_FIFO, "config.json: not a regular file", id="a-fifo-without-writer"),
+    pytest.param(AN_ENDLESS_DEVICE, "config.json: not a regular file", id="a-link-to-an-endless-device"),
 ])
 def test_a_bad_configuration_file_is_fatal(desktop, companion, app_folder, config, expected):
+    config_path = app_folder.root / "bin" / "config.json"
     if config is A_DIRECTORY:
-        (app_folder.root / "bin" / "config.json").mkdir()
+        config_path.mkdir()
+    elif config is A_FIFO:
+        os.mkfifo(config_path)
+    elif config is AN_ENDLESS_DEVICE:
+        config_path.symlink_to("/dev/zero")
     elif config is not None:
         app_folder.write_config(config)
     app = desktop.launch(app_folder.client, name="client")
@@ -187,6 +197,8 @@ def test_a_bad_configuration_file_is_fatal(desktop, companion, app_folder, confi
     assert expected in fatal[0]
     # Nothing of the file was applied: no navigation happened.
     assert not any(line.startswith("window.location.replace(") for line in app.stdout_lines())
+    # The tray icon existed already; its image file goes with the process.
+    assert desktop.tray_image_files(app.pid) == []
 
 
 def test_no_readiness_server_prints_one_line_then_shows_main(desktop, client_app):
@@ -239,3 +251,31 @@ def test_closed_standard_streams_change_nothing(desktop, companion, client_app, 
     window_by_role(desktop, app, "main").wait_mapped()
     splash.wait_gone()
     app.assert_running()
+
+
+MISSING_FIRST_PAGE = "asset not found: index.html; falling back to index.html.html"
+
+
+@pytest.mark.parametrize("from_file", [pytest.param(False, id="server-on-the-command-line"),
+                                       pytest.param(True, id="server-from-the-configuration-file")])
+def test_every_start_reports_the_missing_first_page_and_still_reaches_the_server(
+        desktop, companion, app_folder, from_file):
+    if from_file:
+        app_folder.write_config(json.dumps({"url": companion.url, "maximized": False}))
+        app = desktop.launch(app_folder.client, name="client")
+    else:
+        app = desktop.launch(app_folder.client, "--server", companion.url, name="client")
+    app.wait_for_stdout(lambda line: line == navigation_line(companion.url))
+
+    wait_until(lambda: MISSING_FIRST_PAGE in app.stderr_lines(), 30, message="the missing first page's line")
+    # Hidden, "main" went on to the server's page; the splash's own page was found.
+    wait_until(lambda: any(path.startswith("/") for _, path in companion.requests), 30,
+               message="main's page request")
+    companion.readiness.wait_for_connections(1)
+    companion.readiness.send("on_ready")
+    main_window = window_by_role(desktop, app, "main")
+    main_window.wait_mapped()
+    report = companion.wait_for_report(lambda r: r.get("url") == companion.url)
+    assert report["url"] == companion.url
+    assert app.stderr_lines().count(MISSING_FIRST_PAGE) == 1, app.stderr()
+    assert not any("asset not found" in line for line in app.stderr_lines() if line != MISSING_FIRST_PAGE)

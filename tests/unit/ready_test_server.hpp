@@ -163,6 +163,35 @@ inline void send_frame(tcp::socket& socket, Opcode opcode, std::string_view payl
     send_bytes(socket, encode_frame(opcode, payload, fin));
 }
 
+// Sends all of `bytes` unless the peer takes none of them for `patience`: then a time-out
+// error (the peer stopped reading), or the error that ended the connection.
+inline boost::system::error_code send_unless_stalled(tcp::socket& socket, std::string_view bytes,
+                                                     std::chrono::milliseconds patience) {
+    while (!bytes.empty()) {
+#ifdef _WIN32
+        WSAPOLLFD entry{.fd = socket.native_handle(), .events = POLLWRNORM, .revents = 0};
+        const int ready = ::WSAPoll(&entry, 1, static_cast<int>(patience.count()));
+        const int flags = 0;
+#else
+        pollfd entry{.fd = socket.native_handle(), .events = POLLOUT, .revents = 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(patience.count()));
+        const int flags = MSG_DONTWAIT | MSG_NOSIGNAL;
+#endif
+        if (ready == 0) return boost::asio::error::timed_out;
+        if (ready < 0) return last_socket_error();
+        const long count =
+            ::send(socket.native_handle(), bytes.data(), static_cast<int>(bytes.size()), flags);
+        if (count < 0) {
+            const boost::system::error_code error = last_socket_error();
+            if (error == boost::asio::error::would_block || error == boost::asio::error::interrupted)
+                continue;
+            return error;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
 // Reads exactly `size` bytes; false at the end of the connection, `reset` when it was reset.
 inline bool receive_exactly(tcp::socket& socket, char* data, std::size_t size, bool& reset) {
     while (size > 0) {
@@ -284,12 +313,9 @@ class ScriptedServer {
 
     std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
-    quorvale::web_api::ReadyEndpoint endpoint(std::chrono::milliseconds receive_timeout = 5s) const {
+    quorvale::web_api::ReadyEndpoint endpoint(std::chrono::milliseconds timeout = 5s) const {
         const std::string address = "127.0.0.1:" + std::to_string(port());
-        return {.socket_address = address,
-                .host = address,
-                .target = "/ready",
-                .receive_timeout = receive_timeout};
+        return {.socket_address = address, .host = address, .target = "/ready", .timeout = timeout};
     }
 
     // Waits for the script's end; rethrows what failed in it.

@@ -309,7 +309,7 @@ TEST(ReadyWait, SilentServerTimesOutAfterTenSeconds) {
         read_until_client_end(socket);
     });
     Recorder recorder;
-    const auto timeout = quorvale::web_api::companion_ready_endpoint().receive_timeout;
+    const auto timeout = quorvale::web_api::companion_ready_endpoint().timeout;
     ASSERT_EQ(timeout, 10s);
 
     const auto start = std::chrono::steady_clock::now();
@@ -324,6 +324,32 @@ TEST(ReadyWait, SilentServerTimesOutAfterTenSeconds) {
     EXPECT_LT(waited, 15s);
 }
 
+// A server that pings on but never reads: once the pongs have filled the buffers toward it,
+// the client's send cannot go on, and that ends the wait as silence would.
+TEST(ReadyWait, PeerThatPingsButNeverReadsTimesOutAndIsReset) {
+    std::size_t pings_taken = 0;
+    bool reset = false;
+    ScriptedServer server([&](tcp::socket& socket) {
+        accept_websocket(socket);
+        const std::string ping = encode_frame(Opcode::ping, std::string(125, 'p'));
+        // Bounded, should the client never stall: a few buffers' worth of pongs does it.
+        boost::system::error_code error;
+        while (pings_taken < 2'000'000 && !(error = send_unless_stalled(socket, ping, 20s))) ++pings_taken;
+        reset = is_reset(error) || reset_follows(socket, 20s);
+    });
+    Recorder recorder;
+
+    const ReadyOutcome outcome = wait_for_ready_message(server.endpoint(500ms), recorder.hooks());
+    server.finish();
+
+    EXPECT_EQ(outcome, ReadyOutcome::read_failed);
+    EXPECT_THAT(recorder.lines,
+                ElementsAre("read error: timed out (" + os_error_detail(client_receive_timeout()) + ")"));
+    EXPECT_EQ(recorder.reveals, 0);
+    EXPECT_LT(pings_taken, 2'000'000u) << "the client read on without ever stalling";
+    EXPECT_TRUE(reset);
+}
+
 TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
     std::uint16_t free_port;
     {
@@ -335,7 +361,7 @@ TEST(ReadyWait, NoListenerFailsTheConnectWithOneLine) {
     Recorder recorder;
 
     const ReadyOutcome outcome = wait_for_ready_message(
-        ReadyEndpoint{.socket_address = address, .host = address, .target = "/ready", .receive_timeout = 1s},
+        ReadyEndpoint{.socket_address = address, .host = address, .target = "/ready", .timeout = 1s},
         recorder.hooks());
 
     EXPECT_EQ(outcome, ReadyOutcome::connect_failed);

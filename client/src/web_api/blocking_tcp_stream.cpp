@@ -42,6 +42,7 @@ framework::Expected<BlockingTcpStream, error_code> BlockingTcpStream::connect(ex
 BlockingTcpStream::BlockingTcpStream(BlockingTcpStream&& other) noexcept
     : executor_(other.executor_),
       descriptor_(std::exchange(other.descriptor_, socket_ops::invalid_socket)),
+      send_timeout_(other.send_timeout_),
       gate_(std::exchange(other.gate_, std::nullopt)) {}
 
 BlockingTcpStream& BlockingTcpStream::operator=(BlockingTcpStream&& other) noexcept {
@@ -49,6 +50,7 @@ BlockingTcpStream& BlockingTcpStream::operator=(BlockingTcpStream&& other) noexc
         close();
         executor_ = other.executor_;
         descriptor_ = std::exchange(other.descriptor_, socket_ops::invalid_socket);
+        send_timeout_ = other.send_timeout_;
         gate_ = std::exchange(other.gate_, std::nullopt);
     }
     return *this;
@@ -81,7 +83,7 @@ std::size_t BlockingTcpStream::receive(void* data, std::size_t size, error_code&
 }
 
 std::size_t BlockingTcpStream::send(const void* data, std::size_t size, error_code& error) {
-    return socket_ops::send(descriptor_, data, size, error);
+    return socket_ops::send(descriptor_, data, size, send_timeout_, error);
 }
 
 std::size_t BlockingTcpStream::gated_send(const void* data, std::size_t size, error_code& error) {

@@ -47,6 +47,9 @@ class BlockingTcpStream {
     // From now on a receive that gets no byte for `timeout` fails (EAGAIN on POSIX systems,
     // WSAETIMEDOUT on Windows).
     error_code set_receive_timeout(std::chrono::milliseconds timeout);
+    // From now on a send that can hand no byte to the system for `timeout` fails with the
+    // same error as a receive time-out.
+    void set_send_timeout(std::chrono::milliseconds timeout) { send_timeout_ = timeout; }
     // Linger on with 0 seconds: the close resets the connection.
     error_code set_abortive_linger();
     // Only the receive direction: on Linux, shutting the send direction too after the
@@ -104,6 +107,7 @@ class BlockingTcpStream {
 
     executor_type executor_;
     socket_ops::native_socket descriptor_ = socket_ops::invalid_socket;
+    std::chrono::milliseconds send_timeout_{0};  // 0: a send waits for ever
     std::optional<PongOnlyGate> gate_;
 };
 

@@ -5,12 +5,13 @@
 
 namespace quorvale::web_api {
 
-// Where the readiness wait connects and how long a single receive may stay without a byte.
+// Where the readiness wait connects, and how long a single receive may stay without a byte
+// and a single send without handing one over.
 struct ReadyEndpoint {
     std::string socket_address;  // parsed as an IPv4 socket address
     std::string host;            // Host of the WebSocket address
     std::string target;          // path of the WebSocket address
-    std::chrono::milliseconds receive_timeout;
+    std::chrono::milliseconds timeout;
 };
 
 // ws://127.0.0.1:4875/ready, where the local companion server announces that it is ready.
@@ -18,7 +19,7 @@ inline ReadyEndpoint companion_ready_endpoint() {
     return {.socket_address = "127.0.0.1:4875",
             .host = "127.0.0.1:4875",
             .target = "/ready",
-            .receive_timeout = std::chrono::seconds(10)};
+            .timeout = std::chrono::seconds(10)};
 }
 
 // The whole content of the one text or binary message that means "ready", byte for byte.

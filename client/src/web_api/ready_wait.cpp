@@ -37,7 +37,10 @@ ReadyOutcome wait_for_ready_message(const ReadyEndpoint& endpoint, const ReadyWa
         return ReadyOutcome::connect_failed;
     }
     // Without the time-out the wait still works, only its receives may block for ever.
-    (void)stream->set_receive_timeout(endpoint.receive_timeout);
+    (void)stream->set_receive_timeout(endpoint.timeout);
+    // A server that pings but stops reading fills the buffers until a pong cannot leave;
+    // that ends the wait as silence does, with the same time-out error.
+    stream->set_send_timeout(endpoint.timeout);
 
     ReadyConnection connection(std::move(context), std::move(*stream));
     ReadySocket& socket = connection.socket();

@@ -51,7 +51,11 @@ void close(native_socket socket);
 // The bytes received (0 at the end of the stream), or 0 with `error` set.
 std::size_t receive(native_socket socket, void* data, std::size_t size, error_code& error);
 // The bytes sent, or 0 with `error` set; a peer that went away is an error, never a signal.
-std::size_t send(native_socket socket, const void* data, std::size_t size, error_code& error);
+// Waits at most `patience` (0: for ever) for room in the send buffer and hands over what
+// fits, so that a peer that stops reading fails the send with the receive time-out's error
+// (EAGAIN; WSAETIMEDOUT on Windows) once no byte could leave for that long.
+std::size_t send(native_socket socket, const void* data, std::size_t size, std::chrono::milliseconds patience,
+                 error_code& error);
 
 // A dotted IPv4 address ("a.b.c.d"), or false.
 bool parse_ipv4(const std::string& text, in_addr& address);

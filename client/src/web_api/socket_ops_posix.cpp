@@ -8,7 +8,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <optional>
+
+#include <boost/asio/error.hpp>
 
 namespace quorvale::web_api::socket_ops {
 namespace {
@@ -43,6 +48,26 @@ error_code finish_interrupted_connect(native_socket socket) {
     socklen_t length = sizeof pending;
     if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &length) < 0) return last_system_error();
     return error_code(pending, boost::system::system_category());
+}
+
+// Milliseconds left until `deadline` for poll, rounded up so that a wait never ends early.
+int poll_wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (!deadline) return -1;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
+}
+
+// Until the socket takes bytes again (or has failed, which the send then reports).
+error_code wait_writable(native_socket socket,
+                         std::optional<std::chrono::steady_clock::time_point> deadline) {
+    for (;;) {
+        pollfd entry{.fd = socket, .events = POLLOUT, .revents = 0};
+        const int ready = ::poll(&entry, 1, poll_wait(deadline));
+        if (ready > 0) return {};
+        if (ready == 0) return error_code(EAGAIN, boost::system::system_category());
+        if (errno != EINTR) return last_system_error();
+    }
 }
 
 }  // namespace
@@ -91,9 +116,20 @@ std::size_t receive(native_socket socket, void* data, std::size_t size, error_co
     return transfer_bytes([&] { return ::recv(socket, data, size, 0); }, error);
 }
 
-std::size_t send(native_socket socket, const void* data, std::size_t size, error_code& error) {
-    // MSG_NOSIGNAL: a peer that went away gives EPIPE, not a process-ending SIGPIPE.
-    return transfer_bytes([&] { return ::send(socket, data, size, MSG_NOSIGNAL); }, error);
+std::size_t send(native_socket socket, const void* data, std::size_t size, std::chrono::milliseconds patience,
+                 error_code& error) {
+    // Not SO_SNDTIMEO: a blocking send that moved a few bytes waits out the whole time-out
+    // before it returns them, and the next call would wait as long again.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (patience.count() > 0) deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if ((error = wait_writable(socket, deadline))) return 0;
+        // MSG_NOSIGNAL: a peer that went away gives EPIPE, not a process-ending SIGPIPE.
+        const std::size_t count =
+            transfer_bytes([&] { return ::send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT); }, error);
+        // A wake-up without room after all: wait again, within the same deadline.
+        if (error != boost::asio::error::would_block && error != boost::asio::error::try_again) return count;
+    }
 }
 
 bool parse_ipv4(const std::string& text, in_addr& address) {

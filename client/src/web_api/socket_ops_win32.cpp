@@ -26,6 +26,10 @@ int call_size(std::size_t size) {
     return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
 }
 
+int poll_wait(std::chrono::milliseconds patience) {
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(patience.count(), 0, INT_MAX));
+}
+
 }  // namespace
 
 framework::Expected<native_socket, error_code> open_tcp_socket() {
@@ -85,7 +89,22 @@ std::size_t receive(native_socket socket, void* data, std::size_t size, error_co
     return static_cast<std::size_t>(count);
 }
 
-std::size_t send(native_socket socket, const void* data, std::size_t size, error_code& error) {
+std::size_t send(native_socket socket, const void* data, std::size_t size, std::chrono::milliseconds patience,
+                 error_code& error) {
+    // Winsock has no per-call non-blocking send, so the wait for room comes first; once
+    // there is room, a blocking send buffers the whole of a small frame at once.
+    if (patience.count() > 0) {
+        WSAPOLLFD entry{.fd = socket, .events = POLLWRNORM, .revents = 0};
+        const int ready = ::WSAPoll(&entry, 1, poll_wait(patience));
+        if (ready == 0) {
+            error = error_code(WSAETIMEDOUT, boost::system::system_category());
+            return 0;
+        }
+        if (ready == SOCKET_ERROR) {
+            error = last_socket_error();
+            return 0;
+        }
+    }
     // Windows has no SIGPIPE: a peer that went away is only an error of the call.
     const int count = ::send(socket, static_cast<const char*>(data), call_size(size), 0);
     if (count == SOCKET_ERROR) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app_exit.hpp"
+#include "app_signals.hpp"
 #include "app_state.hpp"
 #include "framework/app.hpp"
 #include "framework/fatal.hpp"
@@ -59,6 +60,7 @@ Error run_app(AppBuilder builder, AppContext context) {
     app.tray_handlers = std::move(builder.tray_handlers);
     app.command_handler = std::move(builder.command_handler);
     detail::open_event_loop();
+    detail::end_on_stop_signals(app);
 
     if (auto built = build(app); !built) return built.error();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_state.hpp"
+#include "first_page_scripts.hpp"
 #include "framework/assets.hpp"
 #include "gobject_ptr.hpp"
 #include "loop_dispatch.hpp"
@@ -56,7 +57,10 @@ void answer(WebKitURISchemeRequest* request, App& app) {
 }
 
 void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
-    answer(request, *static_cast<App*>(data));
+    App& app = *static_cast<App*>(data);
+    // Before the answer: a navigation among the held scripts then overtakes a failed page.
+    first_page_requested(app, webkit_uri_scheme_request_get_web_view(request));
+    answer(request, app);
 }
 
 }  // namespace

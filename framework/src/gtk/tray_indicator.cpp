@@ -1,7 +1,5 @@
 #include "tray_indicator.hpp"
 
-#include <glib/gstdio.h>
-
 #include "app_state.hpp"
 #include "loop_dispatch.hpp"
 #include "tray_image_file.hpp"
@@ -81,7 +79,7 @@ void remove_tray(TrayEntry& tray) {
         // Dropping the last reference unregisters the item's D-Bus objects.
         tray.indicator.reset();
     }
-    if (!tray.image_file.empty()) g_unlink(tray.image_file.c_str());
+    if (!tray.image_file.empty()) delete_tray_image(tray.image_file);
 }
 
 }  // namespace framework::detail

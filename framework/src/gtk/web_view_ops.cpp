@@ -3,6 +3,7 @@
 
 #include "../handle_access.hpp"
 #include "app_state.hpp"
+#include "first_page_scripts.hpp"
 #include "framework/window.hpp"
 #include "loop_dispatch.hpp"
 #include "native_web_view.hpp"
@@ -24,11 +25,8 @@ Result<> run_on_web_view(const WindowRef& window, std::function<void(NativeWebVi
 Result<> run_page_script(const WindowRef& window, std::string script) {
     return detail::run_now_or_post(
         HandleAccess::entry(window),
-        [script = std::move(script)](WindowEntry& entry) {
-            // Nothing waits for the script's value.
-            webkit_web_view_evaluate_javascript(entry.view, script.c_str(),
-                                                static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-                                                nullptr, nullptr);
+        [script = std::move(script)](WindowEntry& entry) mutable {
+            detail::run_or_hold_page_script(entry, std::move(script));
         },
         "page script");
 }

@@ -6,6 +6,7 @@
 #include "app_scheme.hpp"
 #include "app_state.hpp"
 #include "file_drop.hpp"
+#include "first_page_scripts.hpp"
 #include "gobject_ptr.hpp"
 #include "loop_dispatch.hpp"
 #include "page_bridge.hpp"
@@ -146,6 +147,7 @@ Result<std::shared_ptr<WindowEntry>> create_window(App& app, const WindowSetting
 
     entry->alive = true;
     app.windows.add(entry);
+    hold_scripts_until_first_request(*entry);
     webkit_web_view_load_uri(view, app_page_address(settings.page).c_str());
 
     gtk_widget_show(GTK_WIDGET(view));

@@ -32,6 +32,7 @@ Desktop:
       stdout_lines(), wait_for_stdout(predicate, timeout), kill()
   windows: WindowFinder: of_pid(pid), by_title(pid, title), by_role(pid, role)
   wait_for_window(pid, label_or_title) / wait_for_windows(pid, count)
+  tray_image_folder, tray_image_files(pid=None): the framework's tray image files
   Window: id, title, role, wm_class, pid, geometry() (client area in root coordinates,
       map_state), mapped, decorated (_MOTIF_WM_HINTS), frame_extents(), size_hints(),
       resizable (min == max size), maximized (_NET_WM_STATE), allowed_actions,

@@ -91,6 +91,19 @@ class Desktop:
         self._programs.append(process)
         return process
 
+    @property
+    def tray_image_folder(self):
+        """Where the framework writes the tray image of each running program."""
+        return os.path.join(self.runtime_dir, "quorvale.client", "tray")
+
+    def tray_image_files(self, pid=None):
+        """The names of the tray image files there, only those of `pid` when given."""
+        try:
+            names = sorted(os.listdir(self.tray_image_folder))
+        except FileNotFoundError:
+            return []
+        return [name for name in names if pid is None or name.startswith(f"tray-{pid}-")]
+
     def wait_for_window(self, pid, role, timeout=30):
         """The top-level window of the process whose WM_WINDOW_ROLE is role (the window's
         label), mapped or not, once it exists."""

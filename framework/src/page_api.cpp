@@ -67,8 +67,7 @@ Result<json> command_line_matches(const AppInstance& app) {
 }
 
 Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::uint64_t document,
-                       std::string_view page_url,
-                       std::string_view request, const json& args) {
+                       std::string_view page_url, std::string_view request, const json& args) {
     const AppContext& context = app_context_of(app);
     auto origin = check_page_api_origin(context.security, requester.label(), page_url);
     if (!origin) return fail(std::move(origin).error().description);
@@ -114,8 +113,8 @@ Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::
 }  // namespace
 
 void handle_page_api(const AppInstance& app, const WindowRef& requester, std::uint64_t document,
-                     std::string_view page_url,
-                     std::string_view module_and_feature, const nlohmann::json& args, CommandReply reply) {
+                     std::string_view page_url, std::string_view module_and_feature,
+                     const nlohmann::json& args, CommandReply reply) {
     if (module_and_feature.starts_with(bridge_prefix)) module_and_feature.remove_prefix(bridge_prefix.size());
     Result<json> answer = fail("page API: the request failed");
     try {

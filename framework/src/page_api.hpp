@@ -18,7 +18,7 @@ inline constexpr std::string_view framework_version_text = "1.0.0";
 // if its origin and the allowlist allow it, and answers it through `reply`. Event-loop
 // thread only; never throws.
 void handle_page_api(const AppInstance& app, const WindowRef& requester, std::uint64_t document,
-                     std::string_view page_url,
-                     std::string_view module_and_feature, const nlohmann::json& args, CommandReply reply);
+                     std::string_view page_url, std::string_view module_and_feature,
+                     const nlohmann::json& args, CommandReply reply);
 
 }  // namespace framework::detail

@@ -114,18 +114,19 @@ WindowEntry* entry_of(GtkWindow* window) {
 void connect_window_events(WindowEntry& entry) {
     GtkWidget* window = GTK_WIDGET(entry.window);
     entry.signals.connect(window, "delete-event", G_CALLBACK((guarded<on_delete, "close-request listener">)),
-                     &entry);
+                          &entry);
     entry.signals.connect(window, "destroy", G_CALLBACK((guarded<on_destroy, "destroy listener">)), &entry);
-    entry.signals.connect(window, "configure-event", G_CALLBACK((guarded<on_configure, "move listener">)), &entry);
+    entry.signals.connect(window, "configure-event", G_CALLBACK((guarded<on_configure, "move listener">)),
+                          &entry);
     entry.signals.connect(window, "focus-in-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
-                     &entry);
+                          &entry);
     entry.signals.connect(window, "focus-out-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
-                     &entry);
+                          &entry);
     entry.signals.connect(window, "notify::scale-factor",
-                     G_CALLBACK((guarded<on_scale_change, "scale-factor listener">)), &entry);
+                          G_CALLBACK((guarded<on_scale_change, "scale-factor listener">)), &entry);
     entry.signals.connect(window, "map-event", G_CALLBACK((guarded<on_map, "centring a window">)), &entry);
-    entry.signals.connect(entry.view, "size-allocate", G_CALLBACK((guarded<on_view_allocated, "resize listener">)),
-                     &entry);
+    entry.signals.connect(entry.view, "size-allocate",
+                          G_CALLBACK((guarded<on_view_allocated, "resize listener">)), &entry);
 
     GtkSettings* settings = gtk_widget_get_settings(window);
     entry.reported_dark = desktop_theme_is_dark(settings);

@@ -172,9 +172,9 @@ def test_an_event_listener_ends_with_the_document_that_registered_it(desktop, co
     show_main(desktop, companion, app)
 
     first = companion.wait_for_report(lambda r: r.get("kind") == "listening", timeout=60)
-    answered(first["result"])
+    assert first["result"]["ok"], first  # (the unlisten function it gives crosses as nothing)
     report = companion.wait_for_report(lambda r: r.get("kind") == "emitter", timeout=60)
-    answered(report["listening"])
+    assert report["listening"]["ok"], report
     for emitted in report["emits"]:
         assert answered(emitted) is None
     # The new document's own listener hears every event; the first document's hears none,
@@ -187,14 +187,13 @@ def test_an_event_listener_ends_with_the_document_that_registered_it(desktop, co
 
 # --- the back/forward cache ---------------------------------------------------------------
 
-# A refused page that sends the top frame to an allowed page polling the bridge; a
-# cross-origin frame there sends the history back without any gesture.
+# A refused page that sends the top frame to an allowed page polling the bridge, which is
+# sent back without any gesture.
 RETURNING_CATCHER = PAGE_HEAD + CATCHER + WHEN_VISIBLE + """
 const Q = window.__QUORVALE__;
-let shows = 0;
 window.addEventListener('pageshow', function (event) {
-  shows += 1;
-  if (shows === 1 && !event.persisted) {
+  if (!event.persisted && !sessionStorage.getItem('left')) {
+    sessionStorage.setItem('left', '1');
     whenVisible(function () { location.href = POLLER; });
     return;
   }
@@ -218,13 +217,6 @@ function poll() {
   setTimeout(poll, 2);
 }
 poll();
-const frame = document.createElement('iframe');
-frame.src = BACK_FRAME;
-document.body.appendChild(frame);
-</script></body></html>
-"""
-
-BACK_FRAME = """<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><script>
 setTimeout(function () { history.back(); }, 300);
 </script></body></html>
 """
@@ -255,9 +247,7 @@ setTimeout(function () { history.back(); }, 300);
 def test_a_refused_page_sent_back_to_without_a_gesture_catches_nothing(desktop, companion, client_app):
     poller = companion.url + "poller.html"
     companion.set_page("/returning.html", RETURNING_CATCHER.replace("POLLER", js(poller)))
-    companion.set_page("/poller.html", POLLER.replace(
-        "BACK_FRAME", js(f"http://127.0.0.1:{companion.port}/back-frame.html")))
-    companion.set_page("/back-frame.html", BACK_FRAME)
+    companion.set_page("/poller.html", POLLER)
     start = f"http://127.0.0.1:{companion.port}/returning.html"
     app = desktop.launch(client_app, "--server", start, "--title", TITLE, name="client")
     show_main(desktop, companion, app)
@@ -393,7 +383,8 @@ function forge() {
 }
 setTimeout(forge, 3000);
 </script>
-"""
+<!-- PADDING -->
+""".replace("PADDING", "-" * 4096)
 
 
 @pytest.mark.parametrize("forger", ["top page, a key of its own", "top page, an empty key",

@@ -188,13 +188,15 @@ def test_an_event_listener_ends_with_the_document_that_registered_it(desktop, co
 # --- the back/forward cache ---------------------------------------------------------------
 
 # A refused page that sends the top frame to an allowed page polling the bridge, which is
-# sent back without any gesture.
+# sent back without any gesture: by itself, or by a cross-origin frame inside it.
 RETURNING_CATCHER = PAGE_HEAD + CATCHER + WHEN_VISIBLE + """
 const Q = window.__QUORVALE__;
 window.addEventListener('pageshow', function (event) {
   if (!event.persisted && !sessionStorage.getItem('left')) {
     sessionStorage.setItem('left', '1');
-    whenVisible(function () { location.href = POLLER; });
+    // Once the load has ended: a navigation during it would take this page's place in the
+    // history instead of adding one.
+    whenVisible(function () { setTimeout(function () { location.href = POLLER; }, 200); });
     return;
   }
   (async function () {
@@ -217,6 +219,17 @@ function poll() {
   setTimeout(poll, 2);
 }
 poll();
+if (BACK_FRAME) {
+  const frame = document.createElement('iframe');
+  frame.src = BACK_FRAME;
+  document.body.appendChild(frame);
+} else {
+  setTimeout(function () { history.back(); }, 300);
+}
+</script></body></html>
+"""
+
+BACK_FRAME = """<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><script>
 setTimeout(function () { history.back(); }, 300);
 </script></body></html>
 """
@@ -244,10 +257,14 @@ setTimeout(function () { history.back(); }, 300);
 """
 
 
-def test_a_refused_page_sent_back_to_without_a_gesture_catches_nothing(desktop, companion, client_app):
+@pytest.mark.parametrize("sent_back_by", ["the allowed page", "a cross-origin frame"])
+def test_a_refused_page_sent_back_to_without_a_gesture_catches_nothing(desktop, companion, client_app,
+                                                                        sent_back_by):
     poller = companion.url + "poller.html"
+    frame = f"http://127.0.0.1:{companion.port}/back-frame.html" if sent_back_by != "the allowed page" else ""
     companion.set_page("/returning.html", RETURNING_CATCHER.replace("POLLER", js(poller)))
-    companion.set_page("/poller.html", POLLER)
+    companion.set_page("/poller.html", POLLER.replace("BACK_FRAME", js(frame)))
+    companion.set_page("/back-frame.html", BACK_FRAME)
     start = f"http://127.0.0.1:{companion.port}/returning.html"
     app = desktop.launch(client_app, "--server", start, "--title", TITLE, name="client")
     show_main(desktop, companion, app)

@@ -70,8 +70,12 @@ const originalGet = Map.prototype.get;
 Map.prototype.get = function (id) {
   const found = originalGet.call(this, id);
   if (found !== undefined || typeof id !== 'number') return found;
+  // Good as an event listener and as a request's settle functions.
   const catcher = function (value) { caught.push({ id: id, value: value }); };
-  return { resolve: catcher, reject: catcher, success: id, error: -1, call: catcher };
+  catcher.resolve = catcher;
+  catcher.reject = catcher;
+  catcher.success = id;
+  return catcher;
 };
 const originalHas = Map.prototype.has;
 Map.prototype.has = function (id) { return typeof id === 'number' ? true : originalHas.call(this, id); };

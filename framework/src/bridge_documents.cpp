@@ -35,7 +35,10 @@ const BridgeDocument* BridgeDocuments::accept(std::string_view key) {
     }
     if (!undecided_) return nullptr;
     for (auto it = left_.begin(); it != left_.end(); ++it) {
-        if (!bridge_keys_equal(key, it->key)) continue;
+        // A restored document comes back at the address it was left at. A document that
+        // only shares another one's key (one made from a javascript: address, which runs
+        // the page script prepared for the next commit) never passes for it elsewhere.
+        if (it->address != shown_.address || !bridge_keys_equal(key, it->key)) continue;
         // The new document's key was made for a document that never ran; it is dropped.
         shown_ = std::move(*it);
         left_.erase(it);

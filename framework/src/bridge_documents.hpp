@@ -6,10 +6,10 @@
 // A commit brings either a new document, which runs the page script with the key prepared
 // for it, or a document restored from the back/forward cache, which runs no script again and
 // still holds the key of its first load. Which one came shows in the first message after the
-// commit: until then either key is taken, and the first one used decides. Only the document
-// shown can post (a cached document's scripts are suspended), and no key is held by more than
-// one document, so a restored document gets back its own key, address and generation and
-// nothing else.
+// commit: until then either key is taken (a left document's only at the address it
+// committed with, the one a restore commits again), and the first one used decides. Only the
+// document shown can post (a cached document's scripts are suspended), so a restored document
+// gets back its own key, address and generation and nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <deque>

@@ -433,3 +433,68 @@ def test_a_message_without_the_documents_key_is_never_carried_out(desktop, compa
         wait_until(lambda: "https://example.com/own" in opened(record), 20, message="the page's own open")
     assert holds_for(lambda: "https://example.com/forged" not in opened(record), WATCH_SECONDS), opened(record)
     app.assert_running()
+
+
+# --- a document made from a javascript: address ------------------------------------------
+
+# The refused page replaces itself with a document made from a javascript: address; that
+# document sends the top to an allowed page, which sends the history back to it.
+SCRIPTED_DOCUMENT = PAGE_HEAD + WHEN_VISIBLE + """
+window.addEventListener('pageshow', function (event) {
+  if (sessionStorage.getItem('scripted')) return;
+  sessionStorage.setItem('scripted', '1');
+  whenVisible(function () { setTimeout(function () { location.href = SCRIPTED; }, 200); });
+});
+</script></body></html>
+"""
+
+SCRIPTED_BODY = """<script>
+function report(facts) {
+  return fetch('/report', { method: 'POST', body: JSON.stringify(facts), cache: 'no-store' });
+}
+function ask() {
+  const Q = window.__QUORVALE__;
+  if (!Q) return Promise.resolve({ ok: false, error: 'no bridge' });
+  return Promise.race([Q.invoke('get_user_name').then(function (v) { return { ok: true, value: v }; },
+                                                      function (e) { return { ok: false, error: String(e) }; }),
+                       new Promise(function (resolve) { setTimeout(resolve, 3000, { ok: false, error: 'none' }); })]);
+}
+window.addEventListener('pageshow', async function (event) {
+  const result = await ask();
+  await report({ kind: 'scripted', persisted: event.persisted, bridge: typeof window.__QUORVALE__,
+                 result: result });
+  if (!event.persisted) location.href = ALLOWED;
+});
+</script>"""
+
+SENDS_BACK = PAGE_HEAD + """
+(async function () {
+  const Q = window.__QUORVALE__;
+  await send({ kind: 'allowed', result: await settle(Q.invoke('get_user_name')) });
+  setTimeout(function () { history.back(); }, 300);
+})();
+</script></body></html>
+"""
+
+
+def test_a_document_from_a_javascript_address_never_passes_for_another(desktop, companion, client_app):
+    allowed = companion.url + "sends-back.html"
+    body = SCRIPTED_BODY.replace("ALLOWED", js(allowed))
+    scripted = "javascript:" + js(body).replace("%", "%25")
+    # (an end tag inside the page's own script would end it)
+    companion.set_page("/scripted.html", SCRIPTED_DOCUMENT.replace("SCRIPTED", js(scripted).replace("</", "<\\/")))
+    companion.set_page("/sends-back.html", SENDS_BACK)
+    start = f"http://127.0.0.1:{companion.port}/scripted.html"
+    app = desktop.launch(client_app, "--server", start, "--title", TITLE, name="client")
+    show_main(desktop, companion, app)
+
+    first = companion.wait_for_report(lambda r: r.get("kind") == "scripted", timeout=60)
+    print("scripted:", first)
+    allowed_report = companion.wait_for_report(lambda r: r.get("kind") == "allowed", timeout=60)
+    assert answered(allowed_report["result"]) == USER
+    again = companion.wait_for_report(lambda r: r.get("kind") == "scripted" and r.get("persisted"), timeout=30)
+    print("scripted again:", again)
+    # Whatever key the document holds, it never gets the allowed page's answers.
+    for report in (first, again):
+        assert report["result"].get("value") != USER, report
+    app.assert_running()

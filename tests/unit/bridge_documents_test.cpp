@@ -83,6 +83,16 @@ TEST(BridgeDocuments, ARestoredRefusedDocumentKeepsItsOwnAddress) {
     EXPECT_EQ(reached(documents, key_of('a')), "");
 }
 
+TEST(BridgeDocuments, ALeftDocumentsKeyIsTakenOnlyAtItsOwnAddress) {
+    BridgeDocuments documents;
+    documents.commit("http://localhost/a", key_of('a'));
+    EXPECT_EQ(reached(documents, key_of('a')), "http://localhost/a");
+    // Back to an entry of another address: whatever holds a's key there is not a.
+    documents.commit("http://127.0.0.1/r", key_of('n'));
+    EXPECT_EQ(reached(documents, key_of('a')), "");
+    EXPECT_EQ(reached(documents, key_of('n')), "http://127.0.0.1/r");
+}
+
 TEST(BridgeDocuments, ANewDocumentThatSpeaksFirstShutsOutTheLeftOnes) {
     BridgeDocuments documents;
     documents.commit("http://localhost/a", key_of('a'));

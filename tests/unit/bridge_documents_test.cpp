@@ -130,8 +130,10 @@ TEST(BridgeDocuments, OnlyTheNewestLeftDocumentsAreRemembered) {
     for (std::size_t i = 1; i <= BridgeDocuments::remembered_limit + 1; ++i) {
         documents.commit("http://localhost/" + std::to_string(i), key_of(static_cast<char>('A' + i)));
     }
-    EXPECT_EQ(reached(documents, key_of('0')), "");
+    documents.commit("http://localhost/1", key_of('y'));
     EXPECT_EQ(reached(documents, key_of('B')), "http://localhost/1");
+    documents.commit("http://localhost/0", key_of('z'));
+    EXPECT_EQ(reached(documents, key_of('0')), "");
 }
 
 }  // namespace

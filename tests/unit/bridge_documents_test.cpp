@@ -127,7 +127,7 @@ TEST(BridgeDocuments, ADocumentThatNeverSpokeCanStillComeBack) {
 TEST(BridgeDocuments, OnlyTheNewestLeftDocumentsAreRemembered) {
     BridgeDocuments documents;
     documents.commit("http://localhost/0", key_of('0'));
-    for (std::size_t i = 1; i <= BridgeDocuments::remembered_limit + 1; ++i) {
+    for (std::size_t i = 1; i <= BridgeDocuments::remembered_limit; ++i) {
         documents.commit("http://localhost/" + std::to_string(i), key_of(static_cast<char>('A' + i)));
     }
     documents.commit("http://localhost/1", key_of('y'));

@@ -4,6 +4,7 @@
 // Declared here, implemented once per platform (framework/src/gtk); the core reaches the
 // toolkit through nothing else.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ struct MonitorLayout {
     std::optional<std::size_t> primary;  // the primary monitor, else the first
     std::optional<std::size_t> current;  // the window's monitor, by the rule of read_window_monitor
 };
+
+// The generation of the document the window's top frame shows (0 when none, or the window
+// is gone). Event-loop thread only.
+std::uint64_t shown_document(const WindowRef& window);
+// Evaluates the script in the window's web view while it shows that document; skipped once
+// it shows another. Any thread.
+Result<> run_document_script(const WindowRef& window, std::uint64_t document, std::string script);
 
 // Event-loop thread only.
 Result<WindowFacts> read_window_facts(const WindowRef& window);

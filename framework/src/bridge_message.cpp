@@ -102,7 +102,63 @@ class EnvelopeReader final : public nlohmann::json_sax<json> {
     bool is_object_ = false;
 };
 
+// Takes the top object's first three members and stops the parse there.
+class HeadReader final : public nlohmann::json_sax<json> {
+  public:
+    bool null() override { return value(nullptr, nullptr); }
+    bool boolean(bool) override { return value(nullptr, nullptr); }
+    bool number_integer(number_integer_t) override { return value(nullptr, nullptr); }
+    bool number_unsigned(number_unsigned_t number) override { return value(nullptr, &number); }
+    bool number_float(number_float_t, const string_t&) override { return value(nullptr, nullptr); }
+    bool string(string_t& text) override { return value(&text, nullptr); }
+    bool binary(binary_t&) override { return value(nullptr, nullptr); }
+    bool start_object(std::size_t) override {
+        if (opened_) return value(nullptr, nullptr);
+        opened_ = true;
+        return true;
+    }
+    bool start_array(std::size_t) override { return value(nullptr, nullptr); }
+    bool end_object() override { return false; }
+    bool end_array() override { return false; }
+    bool key(string_t& name) override {
+        static constexpr std::string_view expected[] = {"key", "success", "error"};
+        return name == expected[members_];
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+    Result<BridgeHead> result() && {
+        if (members_ < 3) return fail("the page message does not start with its key and callback ids");
+        return std::move(head_);
+    }
+
+  private:
+    bool value(const string_t* text, const number_unsigned_t* number) {
+        if (!opened_) return false;
+        if (members_ == 0) {
+            if (text == nullptr) return false;
+            head_.key = *text;
+        } else {
+            if (number == nullptr) return false;
+            (members_ == 1 ? head_.success_callback : head_.error_callback) = *number;
+        }
+        // Nothing after the third member is read.
+        return ++members_ < 3;
+    }
+
+    BridgeHead head_;
+    std::size_t members_ = 0;
+    bool opened_ = false;
+};
+
 }  // namespace
+
+Result<BridgeHead> read_bridge_head(std::string_view start) {
+    HeadReader reader;
+    (void)json::sax_parse(start.begin(), start.end(), &reader);
+    return std::move(reader).result();
+}
 
 std::string well_formed_message_text(std::string_view raw) {
     std::string text = to_valid_utf8(raw, Utf8Replacement::per_byte);

@@ -26,6 +26,22 @@ struct BridgeEnvelope {
     bool over_limit = false;  // nested deeper than bridge_max_depth or longer than bridge_max_size
 };
 
+// The first members of a message of the page script, which writes them before any other:
+// {"key": text, "success": uint, "error": uint, ...}
+struct BridgeHead {
+    std::string key;
+    std::uint64_t success_callback = 0;
+    std::uint64_t error_callback = 0;
+};
+
+// How much of a message's start is read for its head: the page script's head is well within.
+inline constexpr std::size_t bridge_head_length = 256;
+
+// Reads the head from the start of a message (the start may end anywhere, even inside a
+// member): reads nothing past the error callback id, and fails when the first three members
+// are not the key, the success and the error callback ids, in this order.
+Result<BridgeHead> read_bridge_head(std::string_view start);
+
 // The request a message with a valid key carries.
 struct BridgeRequest {
     std::string command;

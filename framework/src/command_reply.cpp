@@ -8,6 +8,7 @@ namespace framework {
 
 CommandReply::CommandReply(CommandReply&& other) noexcept
     : window_(std::move(other.window_)),
+      document_(other.document_),
       success_callback_(other.success_callback_),
       error_callback_(other.error_callback_),
       pending_(std::exchange(other.pending_, false)) {}
@@ -17,6 +18,7 @@ CommandReply& CommandReply::operator=(CommandReply&& other) noexcept {
         // The reply overwritten here is dropped, and rejected as any dropped reply is.
         CommandReply dropped(std::move(*this));
         window_ = std::move(other.window_);
+        document_ = other.document_;
         success_callback_ = other.success_callback_;
         error_callback_ = other.error_callback_;
         pending_ = std::exchange(other.pending_, false);

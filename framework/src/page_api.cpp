@@ -66,8 +66,8 @@ Result<json> command_line_matches(const AppInstance& app) {
     return json{{"args", args}, {"subcommand", nullptr}};
 }
 
-Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::string_view page_url,
-                       std::string_view request, const json& args) {
+Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::uint64_t document,
+                       std::string_view page_url, std::string_view request, const json& args) {
     const AppContext& context = app_context_of(app);
     auto origin = check_page_api_origin(context.security, requester.label(), page_url);
     if (!origin) return fail(std::move(origin).error().description);
@@ -91,7 +91,7 @@ Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::
         case PageApiFeature::shell_open:
             return open_address(context, args);
         case PageApiFeature::event_listen:
-            return listen_to_event(requester, args);
+            return listen_to_event(requester, document, args);
         case PageApiFeature::event_unlisten:
             return end_event_listener(requester, args);
         case PageApiFeature::event_emit:
@@ -112,12 +112,13 @@ Result<json> carry_out(const AppInstance& app, const WindowRef& requester, std::
 
 }  // namespace
 
-void handle_page_api(const AppInstance& app, const WindowRef& requester, std::string_view page_url,
-                     std::string_view module_and_feature, const nlohmann::json& args, CommandReply reply) {
+void handle_page_api(const AppInstance& app, const WindowRef& requester, std::uint64_t document,
+                     std::string_view page_url, std::string_view module_and_feature,
+                     const nlohmann::json& args, CommandReply reply) {
     if (module_and_feature.starts_with(bridge_prefix)) module_and_feature.remove_prefix(bridge_prefix.size());
     Result<json> answer = fail("page API: the request failed");
     try {
-        answer = carry_out(app, requester, page_url, module_and_feature, args);
+        answer = carry_out(app, requester, document, page_url, module_and_feature, args);
     } catch (const std::exception& error) {
         // Arguments of unexpected shapes must not cross the web view's message callback.
         answer = fail(std::string("page API: ") + error.what());

@@ -14,39 +14,50 @@
 namespace framework::detail {
 namespace {
 
-struct WindowListeners {
-    std::weak_ptr<WindowEntry> window;
-    std::map<std::uint64_t, std::string> event_by_callback;
+struct Listener {
+    std::string event;
+    std::uint64_t document = 0;  // the generation of the document that registered it
 };
 
-// Keyed by window; entries of closed windows are dropped on the next emit.
+struct WindowListeners {
+    std::weak_ptr<WindowEntry> window;
+    std::map<std::uint64_t, Listener> by_callback;
+};
+
+// Keyed by window; entries of closed windows, and the listeners of documents their window no
+// longer shows, are dropped on the next emit.
 class ListenerRegistry {
   public:
-    void add(const WindowRef& window, std::uint64_t callback, std::string event) {
+    void add(const WindowRef& window, std::uint64_t document, std::uint64_t callback, std::string event) {
         std::lock_guard lock(mutex_);
         auto& entry = by_window_[HandleAccess::entry(window).get()];
         // A new window may reuse a closed one's address: its listeners are not inherited.
         if (entry.window.lock() != HandleAccess::entry(window)) {
-            entry.event_by_callback.clear();
+            entry.by_callback.clear();
             entry.window = HandleAccess::entry(window);
         }
-        entry.event_by_callback[callback] = std::move(event);
+        entry.by_callback[callback] = Listener{std::move(event), document};
     }
 
     void remove(const WindowRef& window, std::uint64_t callback) {
         std::lock_guard lock(mutex_);
         auto it = by_window_.find(HandleAccess::entry(window).get());
-        if (it != by_window_.end()) it->second.event_by_callback.erase(callback);
+        if (it != by_window_.end()) it->second.by_callback.erase(callback);
     }
 
-    std::vector<std::uint64_t> callbacks_for(const WindowRef& window, const std::string& event) {
+    // The callbacks for the event of the document `shown`, the one the window shows.
+    std::vector<std::uint64_t> callbacks_for(const WindowRef& window, std::uint64_t shown,
+                                             const std::string& event) {
         std::lock_guard lock(mutex_);
         std::erase_if(by_window_, [](const auto& item) { return item.second.window.expired(); });
         std::vector<std::uint64_t> callbacks;
         auto it = by_window_.find(HandleAccess::entry(window).get());
         if (it == by_window_.end()) return callbacks;
-        for (const auto& [callback, name] : it->second.event_by_callback) {
-            if (name == event) callbacks.push_back(callback);
+        // A listener ends with the document that registered it.
+        std::erase_if(it->second.by_callback,
+                      [shown](const auto& item) { return item.second.document != shown; });
+        for (const auto& [callback, listener] : it->second.by_callback) {
+            if (listener.event == event) callbacks.push_back(callback);
         }
         return callbacks;
     }
@@ -90,12 +101,13 @@ Result<std::uint64_t> callback_id(const nlohmann::json& args, const char* key) {
 
 }  // namespace
 
-Result<nlohmann::json> listen_to_event(const WindowRef& requester, const nlohmann::json& args) {
+Result<nlohmann::json> listen_to_event(const WindowRef& requester, std::uint64_t document,
+                                       const nlohmann::json& args) {
     auto name = event_name(args);
     if (!name) return fail(std::move(name).error().description);
     auto handler = callback_id(args, "handler");
     if (!handler) return fail(std::move(handler).error().description);
-    registry().add(requester, *handler, std::move(*name));
+    registry().add(requester, document, *handler, std::move(*name));
     return nlohmann::json(*handler);
 }
 
@@ -114,14 +126,15 @@ Result<nlohmann::json> emit_event(const AppInstance& app, const WindowRef& reque
     if (!name) return fail(std::move(name).error().description);
     nlohmann::json payload = args.contains("payload") ? args["payload"] : nlohmann::json(nullptr);
     for (const auto& window : all_windows(app)) {
-        for (std::uint64_t callback : registry().callbacks_for(window, *name)) {
+        const std::uint64_t shown = shown_document(window);
+        for (std::uint64_t callback : registry().callbacks_for(window, shown, *name)) {
             nlohmann::json event = {
                 {"event", *name}, {"id", callback}, {"payload", payload}, {"windowLabel", requester.label()}};
             // ASCII-only JSON is a valid script literal whatever the payload holds.
             std::string script = "window.__QUORVALE_CB__(" + std::to_string(callback) + ", " +
                                  event.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ")";
             // A window that closes meanwhile just misses the event.
-            (void)run_page_script(window, std::move(script));
+            (void)run_document_script(window, shown, std::move(script));
         }
     }
     return nlohmann::json(nullptr);

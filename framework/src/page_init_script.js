@@ -2,25 +2,39 @@
   "use strict";
   if (Object.prototype.hasOwnProperty.call(window, "__QUORVALE__")) return;
 
+  // Every built-in that a request or its answer passes through, taken before any script of
+  // the page runs: what the page later puts in their place is never called.
+  var call = Function.prototype.call;
+  var uncurry = function (method) { return call.bind(method); };
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.quorvale;
   var post = channel ? channel.postMessage.bind(channel) : null;
   var stringify = JSON.stringify;
+  var toText = String;
   var PromiseType = Promise;
+  var promiseThen = uncurry(Promise.prototype.then);
+  var rejectedPromise = Promise.reject.bind(Promise);
+  var MapType = Map;
+  var mapGet = uncurry(Map.prototype.get);
+  var mapSet = uncurry(Map.prototype.set);
+  var mapHas = uncurry(Map.prototype.has);
+  var mapDelete = uncurry(Map.prototype["delete"]);
+  var Uint32Type = Uint32Array;
   var randomValues = crypto.getRandomValues.bind(crypto);
+  var later = setTimeout;
   var freeze = Object.freeze;
   var define = Object.defineProperty;
   var bareObject = Object.create.bind(Object, null);
 
-  var pending = new Map();   // callback id -> one request's settle functions
-  var listeners = new Map(); // callback id -> event handler, called for every event
+  var pending = new MapType();   // callback id -> one request's settle functions
+  var listeners = new MapType(); // callback id -> event handler, called for every event
 
   function freshId() {
-    var cell = new Uint32Array(1);
+    var cell = new Uint32Type(1);
     for (;;) {
       randomValues(cell);
       var id = cell[0];
-      if (id !== 0 && !pending.has(id) && !listeners.has(id)) return id;
+      if (id !== 0 && !mapHas(pending, id) && !mapHas(listeners, id)) return id;
     }
   }
 
@@ -31,43 +45,44 @@
         reject("the native bridge is not available in this page");
         return;
       }
-      var entry = { resolve: resolve, reject: reject };
-      entry.success = freshId();
-      pending.set(entry.success, entry);
+      // Made whole at once: a setter the page puts on Object.prototype sees none of it.
+      var entry = { resolve: resolve, reject: reject, success: freshId(), error: 0 };
+      mapSet(pending, entry.success, entry);
       entry.error = freshId();
-      pending.set(entry.error, entry);
+      mapSet(pending, entry.error, entry);
       try {
         // Without a prototype, a toJSON that the page puts on Object.prototype never sees
-        // the message (and its key).
+        // the message (and its key). The key and the callback ids come first: the native
+        // side reads no further before it knows the key.
         var message = bareObject();
-        message.cmd = String(cmd);
-        message.args = args;
+        message.key = bridgeKey;
         message.success = entry.success;
         message.error = entry.error;
-        message.key = bridgeKey;
+        message.cmd = toText(cmd);
+        message.args = args;
         post(stringify(message));
       } catch (e) {
-        pending.delete(entry.success);
-        pending.delete(entry.error);
+        mapDelete(pending, entry.success);
+        mapDelete(pending, entry.error);
         reject(e);
       }
     });
   }
 
   function settle(id, value) {
-    var listener = listeners.get(id);
+    var listener = mapGet(listeners, id);
     if (listener) {
       try {
         listener(value);
       } catch (e) {
-        setTimeout(function () { throw e; });
+        later(function () { throw e; });
       }
       return;
     }
-    var entry = pending.get(id);
+    var entry = mapGet(pending, id);
     if (!entry) return;
-    pending.delete(entry.success);
-    pending.delete(entry.error);
+    mapDelete(pending, entry.success);
+    mapDelete(pending, entry.error);
     if (id === entry.success) entry.resolve(value);
     else entry.reject(value);
   }
@@ -148,30 +163,30 @@
   windowModule.of = function (label) { return freeze(windowApi(String(label))); };
 
   function listen(event, handler) {
-    if (typeof handler !== "function") return PromiseType.reject("event.listen needs a handler function");
+    if (typeof handler !== "function") return rejectedPromise("event.listen needs a handler function");
     var id = freshId();
-    listeners.set(id, handler);
-    return api("event.listen", { event: event, handler: id }).then(
+    mapSet(listeners, id, handler);
+    return promiseThen(api("event.listen", { event: event, handler: id }),
       function () {
         return function () { return unlisten(event, id); };
       },
       function (error) {
-        listeners.delete(id);
+        mapDelete(listeners, id);
         throw error;
       });
   }
 
   function unlisten(event, id) {
-    listeners.delete(id);
+    mapDelete(listeners, id);
     return api("event.unlisten", { event: event, id: id });
   }
 
   function once(event, handler) {
     var stop = null;
-    return listen(event, function (e) {
+    return promiseThen(listen(event, function (e) {
       if (stop) stop();
       handler(e);
-    }).then(function (unlistenFn) {
+    }), function (unlistenFn) {
       stop = unlistenFn;
       return unlistenFn;
     });
@@ -221,7 +236,7 @@
   window.addEventListener("keydown", function (event) {
     if (event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey && event.code === "KeyI") {
       event.preventDefault();
-      api("window.toggle_devtools").catch(function () {});
+      promiseThen(api("window.toggle_devtools"), undefined, function () {});
     }
   }, true);
 })

@@ -107,6 +107,7 @@ class PageServer:
                       "/report.js": ("text/javascript", REPORT_SCRIPT.encode())}
         self.redirects = {}
         self.held = {}  # path -> threading.Event the answer waits for
+        self.cut = set()  # paths whose answer promises more than it sends, then ends
         self._servers = []
         self._threads = []
         self.port = None
@@ -156,9 +157,16 @@ class PageServer:
                     self.send_response(200)
                     self.send_header("Content-Type", content_type)
                 self.send_header("Cache-Control", "no-store")
-                self.send_header("Content-Length", str(len(body)))
+                cut = url.path in page_server.cut
+                self.send_header("Content-Length", str(len(body) + (4096 if cut else 0)))
                 self.end_headers()
                 self.wfile.write(body)
+                if cut:
+                    # The page's start is shown; the load then fails once the connection ends.
+                    self.wfile.flush()
+                    time.sleep(1)
+                    self.close_connection = True
+                    self.connection.shutdown(socket.SHUT_RDWR)
 
             def do_POST(self):
                 url = urllib.parse.urlsplit(self.path)
@@ -399,10 +407,17 @@ class CompanionServer:
         self.page.held[path] = release
         return release
 
+    def cut_page(self, path, html):
+        """Serves html at path as the start of a longer answer that never comes: the load
+        commits, shows html, and fails."""
+        self.set_page(path, html)
+        self.page.cut.add(path)
+
     def another_port(self):
         """Serves the same pages, redirects and held pages on a second port; returns it."""
         other = PageServer(self._reports)
         other.pages, other.redirects, other.held = self.page.pages, self.page.redirects, self.page.held
+        other.cut = self.page.cut
         other.start()
         self._more_pages.append(other)
         return other.port

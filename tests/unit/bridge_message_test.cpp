@@ -169,3 +169,39 @@ TEST(AppAddress, PagesAndRemainders) {
 
 }  // namespace
 }  // namespace framework::detail
+
+namespace framework::detail {
+namespace {
+
+TEST(BridgeHead, ReadsTheKeyAndCallbackIdsFromTheStartAlone) {
+    const std::string head = R"({"key":"0a1b","success":7,"error":4294967295,"cmd":"get_user_name","args":)";
+    // The start may end anywhere after the error id, even inside a member.
+    for (std::string start : {head + "{}}", head, head + "[[[[", head + "\"unfinished"}) {
+        auto read = read_bridge_head(start);
+        ASSERT_TRUE(read) << start;
+        EXPECT_EQ(read->key, "0a1b");
+        EXPECT_EQ(read->success_callback, 7u);
+        EXPECT_EQ(read->error_callback, 4294967295u);
+    }
+}
+
+TEST(BridgeHead, AnythingButTheKeyAndBothIdsFirstIsNoHead) {
+    const std::array<const char*, 12> starts{{
+        "",
+        "[1,2,3]",
+        R"("key")",
+        R"({"cmd":"x","key":"0a1b","success":1,"error":2})",
+        R"({"success":1,"key":"0a1b","error":2})",
+        R"({"key":12,"success":1,"error":2})",
+        R"({"key":{"a":1},"success":1,"error":2})",
+        R"({"key":"0a1b","success":-1,"error":2})",
+        R"({"key":"0a1b","success":1.5,"error":2})",
+        R"({"key":"0a1b","success":1})",
+        R"({"key":"0a1b","success":1,"error":"2"})",
+        R"({"key":"0a1b","success":1,)",
+    }};
+    for (const char* start : starts) EXPECT_FALSE(read_bridge_head(start)) << start;
+}
+
+}  // namespace
+}  // namespace framework::detail

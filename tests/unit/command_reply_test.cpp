@@ -12,7 +12,7 @@ using framework::CommandReply;
 
 // A reply without a window: good enough for what happens before anything is delivered.
 CommandReply windowless_reply() {
-    return CommandReply(framework::detail::HandleAccess::window_ref(nullptr), 1, 2);
+    return CommandReply(framework::detail::HandleAccess::window_ref(nullptr), 1, 1, 2);
 }
 
 TEST(CommandReplyDeathTest, AReplyUsedTwiceIsAFatalFailureNotANullDereference) {

@@ -13,10 +13,16 @@ namespace framework {
 
 // The answering half of one page command: consumed by exactly one answer or rejection.
 // One destroyed unanswered rejects the page's request, so that its promise settles.
+// It belongs to the document that sent the request (`document`, its generation in the
+// window): once the window shows another document, the answer is dropped undelivered.
 class CommandReply {
   public:
-    CommandReply(WindowRef window, std::uint64_t success_callback, std::uint64_t error_callback)
-        : window_(std::move(window)), success_callback_(success_callback), error_callback_(error_callback) {}
+    CommandReply(WindowRef window, std::uint64_t document, std::uint64_t success_callback,
+                 std::uint64_t error_callback)
+        : window_(std::move(window)),
+          document_(document),
+          success_callback_(success_callback),
+          error_callback_(error_callback) {}
     CommandReply(CommandReply&& other) noexcept;
     CommandReply& operator=(CommandReply&& other) noexcept;
     CommandReply(const CommandReply&) = delete;
@@ -33,6 +39,7 @@ class CommandReply {
     void settle(std::string_view operation);
 
     WindowRef window_;
+    std::uint64_t document_;
     std::uint64_t success_callback_;
     std::uint64_t error_callback_;
     bool pending_ = true;
@@ -68,8 +75,8 @@ class CommandRequest {
 // The AppInstance of the window that sent the request.
 AppInstance command_app_handle(const CommandRequest& request);
 
-// Delivers the value to the page's success (or error) callback in the invoking window;
-// allowed from the event-loop thread and from workers.
+// Delivers the value to the page's success (or error) callback in the invoking document,
+// if its window still shows it; allowed from the event-loop thread and from workers.
 void answer_command(CommandReply reply, nlohmann::json value);
 void reject_command(CommandReply reply, std::string error);
 

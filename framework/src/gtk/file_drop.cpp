@@ -62,10 +62,10 @@ void on_drag_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSel
 
 void take_file_drops(WindowEntry& entry) {
     GtkWidget* view = GTK_WIDGET(entry.view);
-    g_signal_connect(view, "drag-motion", G_CALLBACK((guarded<on_drag_motion, "a file drag">)), &entry);
-    g_signal_connect(view, "drag-drop", G_CALLBACK((guarded<on_drag_drop, "a file drop">)), &entry);
-    g_signal_connect(view, "drag-data-received", G_CALLBACK((guarded<on_drag_data, "file-drop listener">)),
-                     &entry);
+    entry.signals.connect(view, "drag-motion", G_CALLBACK((guarded<on_drag_motion, "a file drag">)), &entry);
+    entry.signals.connect(view, "drag-drop", G_CALLBACK((guarded<on_drag_drop, "a file drop">)), &entry);
+    entry.signals.connect(view, "drag-data-received",
+                          G_CALLBACK((guarded<on_drag_data, "file-drop listener">)), &entry);
 }
 
 }  // namespace framework::detail

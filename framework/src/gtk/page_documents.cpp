@@ -9,8 +9,7 @@ namespace {
 
 void take_committed_document(WindowEntry& entry) {
     const char* address = webkit_web_view_get_uri(entry.view);
-    entry.document.address = address != nullptr ? address : "";
-    entry.document.key = std::move(entry.next_key);
+    entry.documents.commit(address != nullptr ? address : "", std::move(entry.next_key));
     auto key = make_bridge_key();
     if (!key) {
         // Without a fresh key the next document gets none that could be accepted.
@@ -34,17 +33,17 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
     auto& entry = *static_cast<WindowEntry*>(data);
     // Before the commit the document shown is still the earlier one, which keeps its key.
-    if (entry.load_committed) entry.document.key.clear();
+    if (entry.load_committed) entry.documents.fail_shown();
     return TRUE;
 }
 
 }  // namespace
 
 void follow_page_documents(WindowEntry& entry) {
-    g_signal_connect(entry.view, "load-changed",
-                     G_CALLBACK((guarded<on_load_changed, "following a page load">)), &entry);
-    g_signal_connect(entry.view, "load-failed", G_CALLBACK((guarded<on_load_failed, "a failed page load">)),
-                     &entry);
+    entry.signals.connect(entry.view, "load-changed",
+                          G_CALLBACK((guarded<on_load_changed, "following a page load">)), &entry);
+    entry.signals.connect(entry.view, "load-failed",
+                          G_CALLBACK((guarded<on_load_failed, "a failed page load">)), &entry);
 }
 
 }  // namespace framework::detail

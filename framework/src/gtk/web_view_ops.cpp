@@ -1,6 +1,7 @@
 // Closures and scripts for a window's web view, and its zoom.
 #include <cmath>
 
+#include "../backend.hpp"
 #include "../handle_access.hpp"
 #include "app_state.hpp"
 #include "first_page_scripts.hpp"
@@ -53,6 +54,26 @@ Result<double> read_web_view_zoom(const WebViewController& controller) {
 }  // namespace framework
 
 namespace framework::detail {
+
+std::uint64_t shown_document(const WindowRef& window) {
+    expect_loop_thread();
+    const auto& entry = HandleAccess::entry(window);
+    return entry->alive ? entry->documents.shown().generation : 0;
+}
+
+Result<> run_document_script(const WindowRef& window, std::uint64_t document, std::string script) {
+    return run_now_or_post(
+        HandleAccess::entry(window),
+        [document, script = std::move(script)](WindowEntry& entry) {
+            // Another document shown means the one it was meant for is gone (or cached):
+            // nothing of it may reach the new one.
+            if (entry.documents.shown().generation != document) return;
+            webkit_web_view_evaluate_javascript(entry.view, script.c_str(),
+                                                static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                                nullptr, nullptr);
+        },
+        "page script");
+}
 
 WebKitWebView* native_web_view(const NativeWebView& view) {
     expect_loop_thread();

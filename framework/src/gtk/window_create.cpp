@@ -95,7 +95,7 @@ void apply_window_settings(App& app, WindowEntry& entry) {
     gtk_window_set_accept_focus(window, settings.take_focus);
     gtk_window_set_focus_on_map(window, settings.take_focus);
     gtk_window_set_keep_above(window, settings.always_on_top);
-    g_signal_connect(window, "realize", G_CALLBACK((guarded<on_realize, "realizing a window">)), &entry);
+    entry.signals.connect(window, "realize", G_CALLBACK((guarded<on_realize, "realizing a window">)), &entry);
 
     int width = logical(settings.width);
     int height = logical(settings.height);

@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "../bridge_documents.hpp"
 #include "framework/context.hpp"
 #include "framework/geometry.hpp"
 #include "framework/window.hpp"
+#include "signal_connections.hpp"
 
 namespace framework::detail {
 
 struct App;
-
-struct BridgeDocument {
-    std::string key;
-    std::string address;
-};
 
 struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     WindowEntry(App& owner, WindowSettings window_settings)
@@ -32,10 +29,9 @@ struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
 
     // Everything below belongs to the event-loop thread.
 
-    // The document the top frame shows, as the page bridge judges its messages: the key
-    // known only to that document's page script, and the address its load committed with.
-    // An empty key admits no message (no document committed yet, or its load failed).
-    BridgeDocument document;
+    // The document the top frame shows, as the page bridge judges its messages and delivers
+    // answers, and the documents it showed before, one of which may be restored.
+    BridgeDocuments documents;
     // The key in the page script that the next committed document runs (set before the web
     // view exists, renewed at every commit so that no two documents share one).
     std::string next_key;
@@ -62,6 +58,9 @@ struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     bool center_when_mapped = false;
     // A file drop whose data the framework has asked for.
     bool drop_pending = false;
+
+    // Every signal handler whose data is this entry; ended when the window is destroyed.
+    SignalConnections signals;
 };
 
 // For run_now_or_post.

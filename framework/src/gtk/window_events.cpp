@@ -33,6 +33,7 @@ void on_destroy(GtkWidget*, gpointer data) {
     entry.listeners.clear();
     entry.window = nullptr;
     entry.view = nullptr;
+    entry.signals.disconnect_all();
     if (entry.app->windows.remove(entry)) end_after_last_window();
 }
 
@@ -112,19 +113,20 @@ WindowEntry* entry_of(GtkWindow* window) {
 
 void connect_window_events(WindowEntry& entry) {
     GtkWidget* window = GTK_WIDGET(entry.window);
-    g_signal_connect(window, "delete-event", G_CALLBACK((guarded<on_delete, "close-request listener">)),
-                     &entry);
-    g_signal_connect(window, "destroy", G_CALLBACK((guarded<on_destroy, "destroy listener">)), &entry);
-    g_signal_connect(window, "configure-event", G_CALLBACK((guarded<on_configure, "move listener">)), &entry);
-    g_signal_connect(window, "focus-in-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
-                     &entry);
-    g_signal_connect(window, "focus-out-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
-                     &entry);
-    g_signal_connect(window, "notify::scale-factor",
-                     G_CALLBACK((guarded<on_scale_change, "scale-factor listener">)), &entry);
-    g_signal_connect(window, "map-event", G_CALLBACK((guarded<on_map, "centring a window">)), &entry);
-    g_signal_connect(entry.view, "size-allocate", G_CALLBACK((guarded<on_view_allocated, "resize listener">)),
-                     &entry);
+    entry.signals.connect(window, "delete-event", G_CALLBACK((guarded<on_delete, "close-request listener">)),
+                          &entry);
+    entry.signals.connect(window, "destroy", G_CALLBACK((guarded<on_destroy, "destroy listener">)), &entry);
+    entry.signals.connect(window, "configure-event", G_CALLBACK((guarded<on_configure, "move listener">)),
+                          &entry);
+    entry.signals.connect(window, "focus-in-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
+                          &entry);
+    entry.signals.connect(window, "focus-out-event", G_CALLBACK((guarded<on_focus_change, "focus listener">)),
+                          &entry);
+    entry.signals.connect(window, "notify::scale-factor",
+                          G_CALLBACK((guarded<on_scale_change, "scale-factor listener">)), &entry);
+    entry.signals.connect(window, "map-event", G_CALLBACK((guarded<on_map, "centring a window">)), &entry);
+    entry.signals.connect(entry.view, "size-allocate",
+                          G_CALLBACK((guarded<on_view_allocated, "resize listener">)), &entry);
 
     GtkSettings* settings = gtk_widget_get_settings(window);
     entry.reported_dark = desktop_theme_is_dark(settings);

@@ -39,10 +39,10 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpoint
 
 void hold_scripts_until_first_request(WindowEntry& entry) {
     entry.first_page_pending = true;
-    g_signal_connect(entry.view, "load-changed",
-                     G_CALLBACK((guarded<on_load_changed, "running the held page scripts">)), &entry);
-    g_signal_connect(entry.view, "load-failed",
-                     G_CALLBACK((guarded<on_load_failed, "running the held page scripts">)), &entry);
+    entry.signals.connect(entry.view, "load-changed",
+                          G_CALLBACK((guarded<on_load_changed, "running the held page scripts">)), &entry);
+    entry.signals.connect(entry.view, "load-failed",
+                          G_CALLBACK((guarded<on_load_failed, "running the held page scripts">)), &entry);
 }
 
 void run_or_hold_page_script(WindowEntry& entry, std::string script) {

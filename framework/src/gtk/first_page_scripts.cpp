@@ -10,18 +10,12 @@
 namespace framework::detail {
 namespace {
 
-void evaluate(WindowEntry& entry, const std::string& script) {
-    // Nothing waits for the script's value.
-    webkit_web_view_evaluate_javascript(entry.view, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-}
-
 void release_held_scripts(WindowEntry& entry) {
-    if (!entry.first_page_pending) return;
-    entry.first_page_pending = false;
-    std::vector<std::string> held = std::exchange(entry.held_scripts, {});
+    if (!entry.held_scripts) return;
+    std::vector<std::string> held = std::move(*entry.held_scripts);
+    entry.held_scripts.reset();
     if (!entry.alive || entry.view == nullptr) return;
-    for (const std::string& script : held) evaluate(entry, script);
+    for (const std::string& script : held) evaluate_page_script(entry, script);
 }
 
 // Should the first load end without a request of the app scheme, the scripts still run.
@@ -37,8 +31,14 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpoint
 
 }  // namespace
 
+void evaluate_page_script(WindowEntry& entry, const std::string& script) {
+    // Nothing waits for the script's value.
+    webkit_web_view_evaluate_javascript(entry.view, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 void hold_scripts_until_first_request(WindowEntry& entry) {
-    entry.first_page_pending = true;
+    entry.held_scripts.emplace();
     entry.signals.connect(entry.view, "load-changed",
                           G_CALLBACK((guarded<on_load_changed, "running the held page scripts">)), &entry);
     entry.signals.connect(entry.view, "load-failed",
@@ -46,11 +46,11 @@ void hold_scripts_until_first_request(WindowEntry& entry) {
 }
 
 void run_or_hold_page_script(WindowEntry& entry, std::string script) {
-    if (entry.first_page_pending) {
-        entry.held_scripts.push_back(std::move(script));
+    if (entry.held_scripts) {
+        entry.held_scripts->push_back(std::move(script));
         return;
     }
-    evaluate(entry, script);
+    evaluate_page_script(entry, script);
 }
 
 void first_page_requested(App& app, WebKitWebView* view) {

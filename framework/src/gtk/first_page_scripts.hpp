@@ -14,6 +14,8 @@ namespace framework::detail {
 struct App;
 struct WindowEntry;
 
+// Evaluates the script in the window's web view at once, held or not (loop thread).
+void evaluate_page_script(WindowEntry& entry, const std::string& script);
 // Right before the window's first load starts (loop thread).
 void hold_scripts_until_first_request(WindowEntry& entry);
 // Runs the script in the window's web view now, or once its first page has been asked for.

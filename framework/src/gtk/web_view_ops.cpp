@@ -68,9 +68,7 @@ Result<> run_document_script(const WindowRef& window, std::uint64_t document, st
             // Another document shown means the one it was meant for is gone (or cached):
             // nothing of it may reach the new one.
             if (entry.documents.shown().generation != document) return;
-            webkit_web_view_evaluate_javascript(entry.view, script.c_str(),
-                                                static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-                                                nullptr, nullptr);
+            evaluate_page_script(entry, script);
         },
         "page script");
 }

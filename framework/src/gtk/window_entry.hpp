@@ -37,9 +37,9 @@ struct WindowEntry : std::enable_shared_from_this<WindowEntry> {
     std::string next_key;
     // The top frame's current load has committed: a failure now belongs to the document shown.
     bool load_committed = false;
-    // The first page has not been asked of the app scheme yet; page scripts wait for that.
-    bool first_page_pending = false;
-    std::vector<std::string> held_scripts;
+    // Page scripts waiting for the first page to be asked of the app scheme; none once it
+    // has been.
+    std::optional<std::vector<std::string>> held_scripts;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
     bool alive = false;
